@@ -1,0 +1,52 @@
+// What the files of the Win32 subset share with each other (and with its tests).
+// The shell never includes this: it sees only w32.h.
+#pragma once
+#include <cstdint>
+
+#include "w32.h"
+
+namespace w32 {
+
+// A block of 32-bit pixels 0x00RRGGBB, rows `pitch` pixels apart, top row first.
+struct Framebuffer {
+    std::uint32_t* pixels;
+    int width;
+    int height;
+    int pitch;
+};
+
+// --- gdi.cpp ---
+
+// A DC that draws into a window's client framebuffer, clipped to it (BeginPaint gives it).
+HDC createWindowDc(const Framebuffer& target);
+// Ends a DC made by createWindowDc (EndPaint calls it before presenting).
+void deleteWindowDc(HDC dc);
+// Fills `area` of the framebuffer with the brush's colour (the erase of WM_ERASEBKGND).
+void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush);
+// The pixels of a bitmap made by CreateCompatibleBitmap, or null for any other bitmap.
+const Framebuffer* bitmapPixels(HBITMAP bitmap);
+
+// --- user.cpp ---
+
+// The client framebuffer of a window, as drawn so far (for tests and the benchmark).
+Framebuffer windowFramebuffer(HWND window);
+
+// --- winmm.cpp ---
+
+// Opens the audio device once, at start; a failure leaves every PlaySoundA returning FALSE.
+void audioStart();
+
+// --- The resource table, generated from assets/resources.rc by tools/rc ---
+
+struct ResourceEntry {
+    const char* typeName;  // "WAVE" for a named type, null for a numeric one
+    std::uint16_t typeId;  // 2 for RT_BITMAP when typeName is null
+    std::uint16_t id;
+    const std::uint8_t* data;
+    std::uint32_t size;
+};
+
+}  // namespace w32
+
+extern "C" const w32::ResourceEntry w32ResourceTable[];
+extern "C" const std::uint32_t w32ResourceCount;
