@@ -73,18 +73,17 @@ Shape strokes(const std::vector<std::vector<Pt>>& lines, double width) {
     };
     std::vector<Seg> segs;
     Box all{1e9, 1e9, -1e9, -1e9};
+    auto add = [&](Pt a, Pt b) {
+        Box bb{std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r};
+        segs.push_back(Seg{a, b, bb});
+        all.x0 = std::min(all.x0, bb.x0);
+        all.y0 = std::min(all.y0, bb.y0);
+        all.x1 = std::max(all.x1, bb.x1);
+        all.y1 = std::max(all.y1, bb.y1);
+    };
     for (const auto& line : lines) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            Pt a = line[i];
-            Pt b = i + 1 < line.size() ? line[i + 1] : line[i];
-            if (i + 1 == line.size() && line.size() > 1) break;
-            Box bb{std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r};
-            segs.push_back(Seg{a, b, bb});
-            all.x0 = std::min(all.x0, bb.x0);
-            all.y0 = std::min(all.y0, bb.y0);
-            all.x1 = std::max(all.x1, bb.x1);
-            all.y1 = std::max(all.y1, bb.y1);
-        }
+        if (line.size() == 1) add(line[0], line[0]);
+        for (size_t i = 0; i + 1 < line.size(); ++i) add(line[i], line[i + 1]);
     }
     return Shape{all, [segs = std::move(segs), r](double x, double y) {
                      for (const Seg& s : segs) {
