@@ -7,7 +7,9 @@ function(vorlapine_test name label)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # Escaped, or test discovery keeps only the first of several variables.
+  string(REPLACE ";" "\\;" env "${ARG_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENV}")
+    PROPERTIES LABELS ${label} ENVIRONMENT "${env}")
 endfunction()

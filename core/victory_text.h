@@ -30,3 +30,15 @@ consteval VictoryText scrambleVictoryText(const char (&message)[VICTORY_TEXT_BYT
 }
 
 inline constexpr VictoryText VICTORY_TEXT_START = scrambleVictoryText("Victory! Well flown!");
+
+// No byte may be zero at any of the three points: as stored, after the XOR, in the message.
+consteval bool victoryTextHasNoZeroByte(const VictoryText& stored)
+{
+    for (int i = 0; i < VICTORY_TEXT_BYTES - 1; ++i) {
+        const auto afterXor = static_cast<std::uint8_t>(stored.text[i] ^ VICTORY_KEY);
+        const auto message = static_cast<std::uint8_t>(afterXor + VICTORY_ADDEND);
+        if (stored.text[i] == 0 || afterXor == 0 || message == 0) return false;
+    }
+    return true;
+}
+static_assert(victoryTextHasNoZeroByte(VICTORY_TEXT_START));

@@ -1,1 +1,401 @@
-#include "internal.h"
+// GDI: DCs, bitmaps, the black brush, BitBlt and TransparentBlt, and the count of live objects.
+// A memory DC always holds a bitmap: a new one holds the stock 1 x 1 monochrome bitmap until
+// another is selected. A bitmap sits in one DC at a time, and DeleteObject refuses a bitmap
+// that is still selected, as the platform does.
+#include <atomic>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+#include "blit.h"
+#include "dib.h"
+#include "gdi_objects.h"
+
+namespace w32 {
+
+namespace {
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
+
+W32Bitmap stockMonoBitmap = {{GdiTag::bitmap, true}, PixelFormat::mono, 1, 1, {}, nullptr, 0, nullptr};
+W32Brush stockBlackBrush = {{GdiTag::brush, true}, RGB(0, 0, 0)};
+
+// Live DCs and bitmaps, stock objects aside (GetGuiResources).
+std::atomic<DWORD> liveObjects{0};
+
+// The pixels of the last deleted screen-format bitmap. Every frame makes and deletes an
+// 800 x 600 back buffer; handing the same block to the next one spares zeroing 1.9 MB a frame
+// (a new bitmap's contents are undefined: this one holds the last frame).
+struct SpareBlock {
+    std::uint32_t* pixels;
+    std::size_t count;
+};
+SpareBlock spare = {nullptr, 0};
+
+std::uint32_t* allocatePixels(std::size_t count)
+{
+    if (spare.pixels != nullptr && spare.count == count) {
+        std::uint32_t* pixels = spare.pixels;
+        spare = {nullptr, 0};
+        return pixels;
+    }
+    return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
+}
+
+// Small blocks go straight back to the heap, so that they never push a back buffer out.
+void releasePixels(std::uint32_t* pixels, std::size_t count)
+{
+    constexpr std::size_t WORTH_KEEPING = 64 * 1024;
+    if (count < WORTH_KEEPING) {
+        std::free(pixels);
+        return;
+    }
+    std::free(spare.pixels);
+    spare = {pixels, count};
+}
+
+template <typename T>
+T* asObject(HGDIOBJ object, GdiTag tag)
+{
+    // Every object starts with its header, so any handle can be read as one.
+    if (object == nullptr || static_cast<const GdiHeader*>(object)->tag != tag)
+        return nullptr;
+    return static_cast<T*>(object);
+}
+
+void destroyBitmap(W32Bitmap* bitmap)
+{
+    bitmap->header.tag = GdiTag::dead;
+    const std::size_t count = static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height);
+    if (bitmap->format == PixelFormat::xrgb32)
+        releasePixels(bitmap->frame.pixels, count);
+    delete bitmap;
+    liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void destroyDc(W32Dc* dc)
+{
+    dc->header.tag = GdiTag::dead;
+    delete dc;
+    liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+W32Dc* newDc(bool window)
+{
+    liveObjects.fetch_add(1, std::memory_order_relaxed);
+    W32Dc* dc = new W32Dc{};
+    dc->header = {GdiTag::dc, false};
+    dc->window = window;
+    dc->bitmap = window ? nullptr : &stockMonoBitmap;
+    dc->textAlign = TA_LEFT | TA_TOP;
+    dc->textColor = RGB(0, 0, 0);
+    dc->bkColor = RGB(255, 255, 255);
+    dc->bkMode = OPAQUE;
+    return dc;
+}
+
+// The pixels a DC can be copied from, or false (a monochrome bitmap).
+bool blitSource(const W32Dc& dc, BlitSource* source)
+{
+    if (dc.window) {
+        *source = {dc.target.pixels, dc.target.pitch, nullptr, 0, dc.target.width, dc.target.height};
+        return true;
+    }
+    const W32Bitmap& bitmap = *dc.bitmap;
+    switch (bitmap.format) {
+    case PixelFormat::xrgb32:
+        *source = {bitmap.frame.pixels, bitmap.frame.pitch, nullptr, 0, bitmap.width, bitmap.height};
+        return true;
+    case PixelFormat::bgr24:
+        *source = {nullptr, 0, bitmap.rows24, bitmap.stride24, bitmap.width, bitmap.height};
+        return true;
+    case PixelFormat::mono:
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
+W32Dc* asDc(HGDIOBJ object)
+{
+    return asObject<W32Dc>(object, GdiTag::dc);
+}
+
+W32Bitmap* asBitmap(HGDIOBJ object)
+{
+    return asObject<W32Bitmap>(object, GdiTag::bitmap);
+}
+
+W32Brush* asBrush(HGDIOBJ object)
+{
+    return asObject<W32Brush>(object, GdiTag::brush);
+}
+
+W32Bitmap* newBitmap(PixelFormat format, int width, int height)
+{
+    liveObjects.fetch_add(1, std::memory_order_relaxed);
+    W32Bitmap* bitmap = new W32Bitmap{};
+    bitmap->header = {GdiTag::bitmap, false};
+    bitmap->format = format;
+    bitmap->width = width;
+    bitmap->height = height;
+    return bitmap;
+}
+
+bool drawTarget(const W32Dc& dc, Framebuffer* target)
+{
+    if (dc.window) {
+        *target = dc.target;
+        return true;
+    }
+    if (dc.bitmap->format != PixelFormat::xrgb32)
+        return false;
+    *target = dc.bitmap->frame;
+    return true;
+}
+
+HDC createWindowDc(const Framebuffer& target)
+{
+    W32Dc* dc = newDc(true);
+    dc->target = target;
+    return dc;
+}
+
+void deleteWindowDc(HDC dc)
+{
+    W32Dc* windowDc = asDc(dc);
+    assert(windowDc != nullptr && windowDc->window);
+    if (windowDc != nullptr && windowDc->window)
+        destroyDc(windowDc);
+}
+
+void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
+{
+    const W32Brush* fill = asBrush(brush);
+    if (fill == nullptr)
+        return;
+    const int left = area.left < 0 ? 0 : area.left;
+    const int top = area.top < 0 ? 0 : area.top;
+    const int right = area.right > target.width ? target.width : area.right;
+    const int bottom = area.bottom > target.height ? target.height : area.bottom;
+    const std::uint32_t pixel = pixelFromColor(fill->color);
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        for (int x = left; x < right; ++x)
+            row[x] = pixel;
+    }
+}
+
+const Framebuffer* bitmapPixels(HBITMAP bitmap)
+{
+    const W32Bitmap* found = asBitmap(bitmap);
+    return found != nullptr && found->format == PixelFormat::xrgb32 ? &found->frame : nullptr;
+}
+
+}  // namespace w32
+
+using namespace w32;
+
+HGDIOBJ GetStockObject(int object)
+{
+    assert(object == BLACK_BRUSH);
+    return object == BLACK_BRUSH ? &stockBlackBrush : nullptr;
+}
+
+HDC CreateCompatibleDC(HDC dc)
+{
+    if (dc != nullptr && asDc(dc) == nullptr)
+        return nullptr;
+    return newDc(false);
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    W32Dc* memoryDc = asDc(dc);
+    assert(memoryDc == nullptr || !memoryDc->window);  // a window DC ends with EndPaint
+    if (memoryDc == nullptr || memoryDc->window)
+        return FALSE;
+    // The bitmap it held stays alive, free to be deleted now.
+    if (!memoryDc->bitmap->header.stock)
+        memoryDc->bitmap->selectedIn = nullptr;
+    destroyDc(memoryDc);
+    return TRUE;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    const W32Dc* model = asDc(dc);
+    if (dc != nullptr && model == nullptr)
+        return nullptr;
+    if (width < 1 || height < 1 || width > DIB_MAX_SIDE || height > DIB_MAX_SIDE)
+        return nullptr;
+    // Compatible with a memory DC means the format of the bitmap it holds: a fresh memory DC
+    // gives a monochrome bitmap. A window DC (or none) gives the screen format.
+    if (model != nullptr && !model->window && model->bitmap->format == PixelFormat::mono)
+        return newBitmap(PixelFormat::mono, width, height);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::uint32_t* pixels = allocatePixels(count);
+    if (pixels == nullptr)
+        return nullptr;
+    W32Bitmap* bitmap = newBitmap(PixelFormat::xrgb32, width, height);
+    bitmap->frame = {pixels, width, height, width};
+    return bitmap;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    W32Dc* target = asDc(dc);
+    W32Bitmap* bitmap = asBitmap(object);
+    assert(object == nullptr || bitmap != nullptr);  // bitmaps are all we select
+    if (target == nullptr || bitmap == nullptr || target->window)
+        return nullptr;
+    if (bitmap == target->bitmap)
+        return bitmap;
+    if (!bitmap->header.stock && bitmap->selectedIn != nullptr)
+        return nullptr;  // it is in another DC
+    W32Bitmap* previous = target->bitmap;
+    if (!previous->header.stock)
+        previous->selectedIn = nullptr;
+    if (!bitmap->header.stock)
+        bitmap->selectedIn = target;
+    target->bitmap = bitmap;
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object)
+{
+    if (W32Bitmap* bitmap = asBitmap(object)) {
+        if (bitmap->header.stock)
+            return TRUE;
+        if (bitmap->selectedIn != nullptr)
+            return FALSE;
+        destroyBitmap(bitmap);
+        return TRUE;
+    }
+    if (W32Brush* brush = asBrush(object))
+        return brush->header.stock ? TRUE : FALSE;
+    assert(asDc(object) == nullptr);  // a DC ends with DeleteDC
+    return FALSE;
+}
+
+int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
+{
+    const W32Bitmap* bitmap = asBitmap(object);
+    assert(object == nullptr || bitmap != nullptr);  // only bitmaps are described
+    if (bitmap == nullptr)
+        return 0;
+    constexpr int BITMAP_SIZE = static_cast<int>(sizeof(BITMAP));
+    if (buffer == nullptr)
+        return BITMAP_SIZE;
+    if (size < BITMAP_SIZE)
+        return 0;
+    BITMAP record = {};
+    record.bmWidth = bitmap->width;
+    record.bmHeight = bitmap->height;
+    record.bmPlanes = 1;
+    switch (bitmap->format) {
+    case PixelFormat::mono:
+        record.bmBitsPixel = 1;
+        record.bmWidthBytes = (bitmap->width + 15) / 16 * 2;
+        break;
+    case PixelFormat::xrgb32:
+        record.bmBitsPixel = 32;
+        record.bmWidthBytes = bitmap->width * 4;
+        break;
+    case PixelFormat::bgr24:
+        record.bmBitsPixel = 24;
+        record.bmWidthBytes = bitmap->stride24;
+        break;
+    }
+    std::memcpy(buffer, &record, sizeof record);
+    return BITMAP_SIZE;
+}
+
+// A monochrome source or destination draws nothing: it is what a DC still holding its stock
+// bitmap gives, after an image could not be loaded.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
+{
+    assert(rop == SRCCOPY);
+    const W32Dc* to = asDc(dest);
+    const W32Dc* from = asDc(source);
+    Framebuffer target;
+    BlitSource pixels;
+    if (rop != SRCCOPY || to == nullptr || from == nullptr || !drawTarget(*to, &target) || !blitSource(*from, &pixels))
+        return FALSE;
+    BlitRect rect = {x, y, sourceX, sourceY, width, height};
+    if (clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
+        copyRect(target, pixels, rect);
+    return TRUE;
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparentColor)
+{
+    assert(width == sourceWidth && height == sourceHeight);  // we never stretch
+    const W32Dc* to = asDc(dest);
+    const W32Dc* from = asDc(source);
+    Framebuffer target;
+    BlitSource pixels;
+    if (width != sourceWidth || height != sourceHeight || to == nullptr || from == nullptr ||
+        !drawTarget(*to, &target) || !blitSource(*from, &pixels))
+        return FALSE;
+    assert(pixels.pixels32 != target.pixels);  // no keyed copy within one picture
+    if (pixels.pixels32 == target.pixels)
+        return FALSE;
+    BlitRect rect = {x, y, sourceX, sourceY, width, height};
+    if (clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
+        copyRectKeyed(target, pixels, rect, pixelFromColor(transparentColor & 0xFFFFFFu));
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    const W32Dc* from = asDc(dc);
+    BlitSource pixels;
+    if (from == nullptr || !blitSource(*from, &pixels) || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+        return CLR_INVALID;
+    if (pixels.pixels32 != nullptr)
+        return colorFromPixel(pixels.pixels32[static_cast<std::ptrdiff_t>(y) * pixels.pitch32 + x]);
+    const std::uint8_t* p =
+        pixels.rows24 + static_cast<std::ptrdiff_t>(pixels.height - 1 - y) * pixels.stride24 + 3 * x;
+    return RGB(p[2], p[1], p[0]);
+}
+
+UINT SetTextAlign(HDC dc, UINT align)
+{
+    W32Dc* target = asDc(dc);
+    assert((align & ~TA_CENTER) == 0);  // left, right or centre; always the top
+    if (target == nullptr)
+        return GDI_ERROR;
+    const UINT previous = target->textAlign;
+    target->textAlign = align;
+    return previous;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    W32Dc* target = asDc(dc);
+    if (target == nullptr)
+        return CLR_INVALID;
+    const COLORREF previous = target->textColor;
+    target->textColor = color;
+    return previous;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    W32Dc* target = asDc(dc);
+    if (target == nullptr)
+        return CLR_INVALID;
+    const COLORREF previous = target->bkColor;
+    target->bkColor = color;
+    return previous;
+}
+
+DWORD GetGuiResources(HANDLE, DWORD flags)
+{
+    assert(flags == GR_GDIOBJECTS);
+    return flags == GR_GDIOBJECTS ? liveObjects.load(std::memory_order_relaxed) : 0;
+}

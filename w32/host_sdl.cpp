@@ -1,1 +1,262 @@
-#include "internal.h"
+// The SDL host: start-up, the windows and their software framebuffers, and the events,
+// turned into the calls of user.cpp. The only file of the subset that touches SDL video.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "host_sdl.h"
+
+namespace w32 {
+namespace {
+
+bool started = false;
+bool haveDisplay = false;
+
+// A window surface that is not 32-bit XRGB gets a shadow in that format, converted at present.
+struct Shadow {
+    std::uint32_t hostWindow;
+    SDL_Surface* surface;
+};
+constexpr int MAX_SHADOWS = 16;
+Shadow shadows[MAX_SHADOWS] = {};
+
+bool isXrgb(const SDL_Surface* surface)
+{
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+Shadow* findShadow(std::uint32_t hostWindow)
+{
+    for (Shadow& shadow : shadows) {
+        if (shadow.surface != nullptr && shadow.hostWindow == hostWindow) return &shadow;
+    }
+    return nullptr;
+}
+
+void dropShadow(std::uint32_t hostWindow)
+{
+    if (Shadow* shadow = findShadow(hostWindow)) {
+        SDL_FreeSurface(shadow->surface);
+        *shadow = {};
+    }
+}
+
+SDL_Surface* shadowFor(std::uint32_t hostWindow, int width, int height)
+{
+    Shadow* shadow = findShadow(hostWindow);
+    if (shadow != nullptr && (shadow->surface->w != width || shadow->surface->h != height)) {
+        SDL_FreeSurface(shadow->surface);
+        *shadow = {};
+        shadow = nullptr;
+    }
+    if (shadow == nullptr) {
+        for (Shadow& free : shadows) {
+            if (free.surface == nullptr) {
+                shadow = &free;
+                break;
+            }
+        }
+        if (shadow == nullptr) return nullptr;
+        shadow->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (shadow->surface == nullptr) return nullptr;
+        shadow->hostWindow = hostWindow;
+    }
+    return shadow->surface;
+}
+
+// SDL's keys as virtual-key codes; 0 for keys the subset does not name.
+WPARAM virtualKey(const SDL_Keysym& key)
+{
+    const SDL_Keycode sym = key.sym;
+    if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return VK_F1 + (sym - SDLK_F1);
+    switch (sym) {
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: break;
+    }
+    // Letters and digits of a layout whose symbols are not Latin: go by the key's place.
+    const SDL_Scancode code = key.scancode;
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
+    if (code == SDL_SCANCODE_0) return '0';
+    return 0;
+}
+
+void handleKey(const SDL_KeyboardEvent& event)
+{
+    const WPARAM key = virtualKey(event.keysym);
+    if (key == 0) return;
+    const bool down = event.type == SDL_KEYDOWN;
+    // The Alt key's own release no longer carries the Alt modifier, yet is a system key.
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == VK_MENU;
+    UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+    if (alt) message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    // Key data as the platform packs it: repeat count 1, bit 29 Alt held, bit 30 the key
+    // was already down (auto-repeat and release), bit 31 the release itself.
+    std::uint32_t data = 1;
+    if (alt) data |= 1u << 29;
+    if (!down || event.repeat != 0) data |= 1u << 30;
+    if (!down) data |= 1u << 31;
+    userKeyInput(event.windowID, message, key, static_cast<LPARAM>(data));
+}
+
+void handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        userQuitRequest();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handleKey(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            userCloseRequest(event.window.windowID);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            userRepaintRequest(event.window.windowID);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool hostStart()
+{
+    if (started) return haveDisplay;
+    started = true;
+    // Without this the window surface is backed by OpenGL: dozens of threads, and black first frames.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Closing a window is the program's business (WM_CLOSE); SDL_QUIT means a termination signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        // With no usable display SDL quietly picks a driver that shows nothing; only a driver
+        // somebody asked for by name counts then.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool invisible =
+            driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+        haveDisplay = !invisible || (requested != nullptr && requested[0] != '\0');
+    }
+    if (!haveDisplay) return false;
+    SDL_StopTextInput();
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    // Audio comes up on its own (audioStart): a sound driver that cannot start must not cost
+    // the display.
+    audioStart();
+    return true;
+}
+
+std::uint32_t hostCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width,
+                               int height)
+{
+    if (!hostStart()) return 0;
+    if (useDefaultPosition) x = y = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    SDL_Window* window =
+        SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    return window == nullptr ? 0 : SDL_GetWindowID(window);
+}
+
+void hostDestroyWindow(std::uint32_t hostWindow)
+{
+    dropShadow(hostWindow);
+    if (SDL_Window* window = SDL_GetWindowFromID(hostWindow)) SDL_DestroyWindow(window);
+}
+
+void hostShowWindow(std::uint32_t hostWindow, bool show)
+{
+    SDL_Window* window = SDL_GetWindowFromID(hostWindow);
+    if (window == nullptr) return;
+    if (show) {
+        SDL_ShowWindow(window);
+    } else {
+        SDL_HideWindow(window);
+    }
+}
+
+void hostClientSize(std::uint32_t hostWindow, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(hostWindow)) SDL_GetWindowSize(window, width, height);
+}
+
+Framebuffer hostFramebuffer(std::uint32_t hostWindow)
+{
+    SDL_Window* window = SDL_GetWindowFromID(hostWindow);
+    if (window == nullptr) return {};
+    // Asked for anew each time: a resize replaces the surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return {};
+    if (!isXrgb(surface)) {
+        surface = shadowFor(hostWindow, surface->w, surface->h);
+        if (surface == nullptr) return {};
+    }
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+}
+
+void hostPresent(std::uint32_t hostWindow)
+{
+    SDL_Window* window = SDL_GetWindowFromID(hostWindow);
+    if (window == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    if (!isXrgb(surface)) {
+        Shadow* shadow = findShadow(hostWindow);
+        if (shadow == nullptr) return;
+        SDL_BlitSurface(shadow->surface, nullptr, surface, nullptr);
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+void hostPumpEvents(int timeoutMs)
+{
+    if (!haveDisplay) {
+        // No host, no events: only the wait.
+        if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
+        return;
+    }
+    SDL_Event event;
+    int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
+    while (got != 0) {
+        handleEvent(event);
+        got = SDL_PollEvent(&event);
+    }
+}
+
+}  // namespace w32

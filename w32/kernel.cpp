@@ -1,1 +1,253 @@
+// Ticks, sleep, threads, the module path and the start of a new process.
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
 #include "internal.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr DWORD ERROR_SUCCESS_CODE = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND_CODE = 2;
+constexpr DWORD ERROR_ACCESS_DENIED_CODE = 5;
+constexpr DWORD ERROR_INVALID_HANDLE_CODE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
+
+thread_local DWORD lastError = ERROR_SUCCESS_CODE;
+
+// What a thread or process handle stands for; CloseHandle frees it.
+struct KernelObject {
+    pid_t process;  // 0 for a thread
+};
+
+std::mutex handlesLock;
+std::unordered_set<KernelObject*> handles;
+
+HANDLE newHandle(pid_t process)
+{
+    auto* object = new KernelObject{process};
+    std::lock_guard<std::mutex> guard(handlesLock);
+    handles.insert(object);
+    return object;
+}
+
+// The process's own pseudo-handle, as the platform gives it: -1.
+HANDLE currentProcess()
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+}
+
+// The executable itself stands for the program's module.
+char programModule;
+
+std::atomic<DWORD> nextThreadId{1};
+
+// Starts a detached thread. Termination and child signals stay with the thread that runs the
+// windows, which SDL turns into events there; every other thread has them blocked.
+bool startDetached(void* (*routine)(void*), void* argument, std::size_t stackSize)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    if (stackSize != 0) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        stackSize = std::max<std::size_t>(stackSize, PTHREAD_STACK_MIN);
+        pthread_attr_setstacksize(&attributes, (stackSize + page - 1) / page * page);
+    }
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGPIPE, SIGALRM, SIGWINCH}) {
+        sigaddset(&blocked, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    pthread_t thread;
+    const int failed = pthread_create(&thread, &attributes, routine, argument);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pthread_attr_destroy(&attributes);
+    return failed == 0;
+}
+
+struct ThreadStart {
+    LPTHREAD_START_ROUTINE start;
+    LPVOID parameter;
+};
+
+void* runThread(void* argument)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(argument);
+    delete static_cast<ThreadStart*>(argument);
+    start.start(start.parameter);
+    return nullptr;
+}
+
+// A started program is reaped by a thread of its own, so it never lingers as a zombie of
+// a long-lived parent, and no wait for any other child is disturbed.
+void* reapChild(void* argument)
+{
+    const auto child = static_cast<pid_t>(reinterpret_cast<std::intptr_t>(argument));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DWORD GetTickCount()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(ms);  // wraps after 49.7 days, as on the platform
+}
+
+void Sleep(DWORD ms)
+{
+    if (ms == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, DWORD* threadId)
+{
+    assert(security == nullptr && "thread security is not supported");
+    assert(flags == 0 && "thread creation flags are not supported");
+    assert(start != nullptr);
+    (void)security;
+    (void)flags;
+    auto* startRecord = new ThreadStart{start, parameter};
+    if (!startDetached(runThread, startRecord, stackSize)) {
+        delete startRecord;
+        lastError = ERROR_NOT_ENOUGH_MEMORY_CODE;
+        return nullptr;
+    }
+    if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
+    return newHandle(0);
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    if (handle == currentProcess()) return TRUE;
+    auto* object = static_cast<KernelObject*>(handle);
+    {
+        std::lock_guard<std::mutex> guard(handlesLock);
+        if (handles.erase(object) == 0) {
+            lastError = ERROR_INVALID_HANDLE_CODE;
+            return FALSE;
+        }
+    }
+    delete object;
+    return TRUE;
+}
+
+HANDLE GetCurrentProcess()
+{
+    return currentProcess();
+}
+
+HMODULE GetModuleHandleA(LPCSTR name)
+{
+    assert(name == nullptr && "only the program's own module is supported");
+    (void)name;
+    return reinterpret_cast<HMODULE>(&programModule);
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
+{
+    assert((module == nullptr || module == GetModuleHandleA(nullptr)) && "only the program's own module");
+    (void)module;
+    char path[PATH_MAX + 1];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length < 0) {
+        lastError = ERROR_FILE_NOT_FOUND_CODE;
+        return 0;
+    }
+    const auto pathLength = static_cast<DWORD>(length);
+    if (pathLength < size) {
+        std::memcpy(buffer, path, pathLength);
+        buffer[pathLength] = '\0';
+        return pathLength;
+    }
+    // Too small: as much as fits, still ended by a zero, and the whole size as the result.
+    if (size > 0) {
+        std::memcpy(buffer, path, size - 1);
+        buffer[size - 1] = '\0';
+    }
+    lastError = ERROR_INSUFFICIENT_BUFFER;
+    return size;
+}
+
+DWORD GetLastError()
+{
+    return lastError;
+}
+
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecurity, void* threadSecurity,
+                    BOOL inheritHandles, DWORD flags, LPVOID environment, LPCSTR currentDirectory,
+                    STARTUPINFOA* startup, PROCESS_INFORMATION* process)
+{
+    assert(applicationName != nullptr && "the program to run is given by its path");
+    assert(commandLine == nullptr && "arguments are not supported");
+    assert(processSecurity == nullptr && threadSecurity == nullptr && "security attributes are not supported");
+    assert(flags == 0 && "creation flags are not supported");
+    assert(environment == nullptr && currentDirectory == nullptr && "the new process inherits both");
+    assert(process != nullptr);
+    (void)commandLine;
+    (void)processSecurity;
+    (void)threadSecurity;
+    (void)flags;
+    (void)environment;
+    (void)currentDirectory;
+    // Only the standard streams are handed down, whatever inheritHandles says; the show state
+    // needs no passing, since the program shows its own window.
+    (void)inheritHandles;
+    (void)startup;
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_init(&attributes);
+    // A mask that the calling thread happened to have would otherwise block signals in the new program.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    char* arguments[] = {const_cast<char*>(applicationName), nullptr};
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, applicationName, &files, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) {
+        lastError = failed == EACCES || failed == EPERM ? ERROR_ACCESS_DENIED_CODE : ERROR_FILE_NOT_FOUND_CODE;
+        return FALSE;
+    }
+    // Should no reaper start, the child still runs; it is then reaped when this process ends.
+    (void)startDetached(reapChild, reinterpret_cast<void*>(static_cast<std::intptr_t>(child)), 0);
+    process->hProcess = newHandle(child);
+    process->hThread = newHandle(0);
+    process->dwProcessId = static_cast<DWORD>(child);
+    process->dwThreadId = static_cast<DWORD>(child);
+    return TRUE;
+}

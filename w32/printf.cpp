@@ -1,1 +1,154 @@
-#include "internal.h"
+// wsprintfA: %s %c %d %i %u %x %X %%, the flags '-' and '0', a width, and the 'l' size (a LONG
+// is 32 bits, like an int). At most 1024 bytes are written, the terminating zero included;
+// a longer text is cut there.
+#include <cassert>
+#include <cstdarg>
+#include <cstring>
+
+#include "w32.h"
+
+namespace {
+
+constexpr int WSPRINTF_LIMIT = 1024;
+
+struct Output {
+    char* buffer;
+    int length;
+
+    void put(char c)
+    {
+        if (length < WSPRINTF_LIMIT - 1)
+            buffer[length++] = c;
+    }
+    void put(char c, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            put(c);
+    }
+    void put(const char* text, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            put(text[i]);
+    }
+};
+
+struct Field {
+    bool left;  // '-': pad on the right
+    bool zero;  // '0': pad numbers with zeros after the sign
+    int width;
+};
+
+void putField(Output& out, const Field& field, const char* sign, const char* body, int bodyLength)
+{
+    const int signLength = static_cast<int>(std::strlen(sign));
+    const int padding = field.width - signLength - bodyLength;
+    if (field.left) {
+        out.put(sign, signLength);
+        out.put(body, bodyLength);
+        out.put(' ', padding);
+    } else if (field.zero) {
+        out.put(sign, signLength);
+        out.put('0', padding);
+        out.put(body, bodyLength);
+    } else {
+        out.put(' ', padding);
+        out.put(sign, signLength);
+        out.put(body, bodyLength);
+    }
+}
+
+void putNumber(Output& out, const Field& field, unsigned value, unsigned base, bool upper, bool negative)
+{
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char text[16];
+    int start = sizeof text;
+    do {
+        text[--start] = digits[value % base];
+        value /= base;
+    } while (value != 0);
+    putField(out, field, negative ? "-" : "", text + start, static_cast<int>(sizeof text) - start);
+}
+
+int format(char* buffer, const char* pattern, va_list arguments)
+{
+    Output out = {buffer, 0};
+    const char* p = pattern;
+    while (*p != 0) {
+        if (*p != '%') {
+            out.put(*p++);
+            continue;
+        }
+        ++p;
+        Field field = {false, false, 0};
+        for (;; ++p) {
+            if (*p == '-')
+                field.left = true;
+            else if (*p == '0')
+                field.zero = true;
+            else
+                break;
+        }
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            field.width = field.width * 10 + (*p - '0');
+            if (field.width > WSPRINTF_LIMIT)
+                field.width = WSPRINTF_LIMIT;  // wider would be cut anyway
+        }
+        if (*p == 'l')
+            ++p;
+        const char conversion = *p;
+        if (conversion == 0)
+            break;
+        ++p;
+        switch (conversion) {
+        case '%':
+            out.put('%');
+            break;
+        case 's': {
+            const char* text = va_arg(arguments, const char*);
+            if (text == nullptr)
+                text = "(null)";
+            // No more than fits is ever read from the string.
+            putField(out, {field.left, false, field.width}, "", text,
+                     static_cast<int>(strnlen(text, WSPRINTF_LIMIT)));
+            break;
+        }
+        case 'c': {
+            const char c = static_cast<char>(va_arg(arguments, int));
+            putField(out, {field.left, false, field.width}, "", &c, 1);
+            break;
+        }
+        case 'd':
+        case 'i': {
+            const int value = va_arg(arguments, int);
+            // Negated as unsigned, so that the most negative int keeps its digits.
+            const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            putNumber(out, field, magnitude, 10, false, value < 0);
+            break;
+        }
+        case 'u':
+            putNumber(out, field, va_arg(arguments, unsigned), 10, false, false);
+            break;
+        case 'x':
+        case 'X':
+            putNumber(out, field, va_arg(arguments, unsigned), 16, conversion == 'X', false);
+            break;
+        default:
+            assert(!"wsprintfA: unsupported conversion");
+            out.put(conversion);
+            break;
+        }
+    }
+    buffer[out.length] = 0;
+    return out.length;
+}
+
+}  // namespace
+
+int wsprintfA(LPSTR buffer, LPCSTR pattern, ...)
+{
+    va_list arguments;
+    va_start(arguments, pattern);
+    const int length = format(buffer, pattern, arguments);
+    va_end(arguments);
+    return length;
+}

@@ -1,1 +1,550 @@
-#include "internal.h"
+// Window classes, windows, the message queue, timers, paint and the key state.
+// Everything here belongs to the one thread that runs the windows, the process's first.
+#include <strings.h>
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_sdl.h"
+
+struct W32Window {
+    WNDPROC procedure;
+    HBRUSH background;
+    std::uint32_t hostWindow;
+    bool alive;
+    bool destroying;
+    bool visible;
+    std::uint64_t shownOrder;  // the window shown last gets the keys nobody else claims
+    bool invalid;
+    bool erase;
+    RECT update;  // bounding box of everything invalidated since the last BeginPaint
+};
+
+namespace {
+
+// An overlapped window's frame: borders of 8 and a caption of 23, so 800 x 600 outside
+// leaves a client area of 784 x 561.
+constexpr int FRAME_BORDER = 8;
+constexpr int FRAME_CAPTION = 23;
+constexpr UINT MIN_TIMER_PERIOD_MS = 10;
+constexpr UINT MAX_TIMER_PERIOD_MS = 0x7FFFFFFF;
+// Beyond this the queue refuses further messages (PostMessageA returns FALSE).
+constexpr std::size_t QUEUE_LIMIT = 10000;
+// Longest single wait for host events: a termination signal that lands on another thread
+// does not wake the wait, so it is noticed at the latest this much later.
+constexpr int MAX_WAIT_MS = 100;
+constexpr std::uint8_t KEY_DOWN = 0x80;
+constexpr std::uint8_t KEY_TOGGLED = 0x01;
+
+struct WindowClass {
+    std::string name;
+    WNDPROC procedure;
+    HBRUSH background;
+};
+
+struct Timer {
+    HWND window;
+    UINT_PTR id;
+    std::int64_t periodUs;
+    std::int64_t nextDueUs;  // the next point of its grid; due (one message pending) once passed
+};
+
+std::vector<WindowClass> classes;
+// Destroyed windows stay listed, marked dead, so a stale handle is recognised and never reused.
+std::vector<std::unique_ptr<W32Window>> windows;
+std::vector<Timer> timers;
+std::deque<MSG> posted;
+std::deque<MSG> keyInput;
+bool quitPending = false;
+int quitCode = 0;
+std::uint64_t showCount = 0;
+std::uint8_t keyState[256] = {};
+
+std::int64_t nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+W32Window* live(HWND window)
+{
+    if (window == nullptr) return nullptr;
+    for (const auto& record : windows) {
+        if (record.get() == window) return record->alive ? record.get() : nullptr;
+    }
+    return nullptr;
+}
+
+HWND byHost(std::uint32_t hostWindow)
+{
+    if (hostWindow == 0) return nullptr;
+    for (const auto& record : windows) {
+        if (record->alive && record->hostWindow == hostWindow) return record.get();
+    }
+    return nullptr;
+}
+
+const WindowClass* findClass(LPCSTR name)
+{
+    for (const WindowClass& windowClass : classes) {
+        if (strcasecmp(windowClass.name.c_str(), name) == 0) return &windowClass;
+    }
+    return nullptr;
+}
+
+RECT clientRect(const W32Window& window)
+{
+    int width = 0;
+    int height = 0;
+    w32::hostClientSize(window.hostWindow, &width, &height);
+    return {0, 0, width, height};
+}
+
+RECT intersect(const RECT& a, const RECT& b)
+{
+    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return {0, 0, 0, 0};
+    return r;
+}
+
+MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return {window, message, wParam, lParam, GetTickCount(), {0, 0}};
+}
+
+void takeKey(const MSG& message)
+{
+    std::uint8_t& state = keyState[message.wParam & 0xFF];
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+        if ((state & KEY_DOWN) == 0) state ^= KEY_TOGGLED;
+        state |= KEY_DOWN;
+    } else {
+        state &= static_cast<std::uint8_t>(~KEY_DOWN);
+    }
+}
+
+bool takeTimer(MSG* message)
+{
+    const std::int64_t now = nowUs();
+    Timer* due = nullptr;
+    for (Timer& timer : timers) {
+        if (timer.nextDueUs <= now && (due == nullptr || timer.nextDueUs < due->nextDueUs)) due = &timer;
+    }
+    if (due == nullptr) return false;
+    // However late it is taken, a timer gives one message, and its grid goes on.
+    due->nextDueUs += due->periodUs * ((now - due->nextDueUs) / due->periodUs + 1);
+    *message = makeMessage(due->window, WM_TIMER, due->id, 0);
+    return true;
+}
+
+// The next message in the platform's order, or false when there is none yet.
+bool takeMessage(MSG* message)
+{
+    if (!posted.empty()) {
+        *message = posted.front();
+        posted.pop_front();
+        return true;
+    }
+    if (quitPending) {
+        quitPending = false;
+        *message = makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0);
+        return true;
+    }
+    if (!keyInput.empty()) {
+        *message = keyInput.front();
+        keyInput.pop_front();
+        takeKey(*message);
+        return true;
+    }
+    for (const auto& record : windows) {
+        if (record->alive && record->visible && record->invalid) {
+            *message = makeMessage(record.get(), WM_PAINT, 0, 0);
+            return true;
+        }
+    }
+    return takeTimer(message);
+}
+
+// How long the queue may wait for host events before a timer falls due.
+int waitMs()
+{
+    if (timers.empty()) return MAX_WAIT_MS;
+    std::int64_t next = timers.front().nextDueUs;
+    for (const Timer& timer : timers) next = std::min(next, timer.nextDueUs);
+    const std::int64_t left = next - nowUs();
+    if (left <= 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, MAX_WAIT_MS));
+}
+
+template <typename Queue>
+void dropMessagesFor(Queue& queue, HWND window)
+{
+    queue.erase(std::remove_if(queue.begin(), queue.end(), [window](const MSG& m) { return m.hwnd == window; }),
+                queue.end());
+}
+
+char characterOf(WPARAM key)
+{
+    if (key >= 'A' && key <= 'Z') {
+        const bool shift = (keyState[VK_SHIFT] & KEY_DOWN) != 0;
+        return static_cast<char>(shift ? key : key - 'A' + 'a');
+    }
+    if (key >= '0' && key <= '9') return static_cast<char>(key);
+    switch (key) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
+    }
+}
+
+char systemCursor;
+char systemIcon;
+
+}  // namespace
+
+ATOM RegisterClassA(const WNDCLASSA* windowClass)
+{
+    assert(windowClass != nullptr && windowClass->lpszClassName != nullptr);
+    assert(!IS_INTRESOURCE(windowClass->lpszClassName) && "class atoms as names are not supported");
+    assert(windowClass->cbClsExtra == 0 && windowClass->cbWndExtra == 0 && "extra bytes are not supported");
+    assert(windowClass->lpszMenuName == nullptr && "menus are not supported");
+    assert(windowClass->lpfnWndProc != nullptr);
+    if (findClass(windowClass->lpszClassName) != nullptr) return 0;
+    classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hbrBackground});
+    return static_cast<ATOM>(0xC000 + classes.size() - 1);
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param)
+{
+    assert(exStyle == 0 && "extended styles are not supported");
+    assert((style & ~(WS_OVERLAPPEDWINDOW | WS_VISIBLE)) == 0 && "only overlapped top-level windows");
+    assert(parent == nullptr && menu == nullptr && "child windows and menus are not supported");
+    // WM_CREATE gets no creation record (its lParam is 0), so there is no creation data to carry.
+    assert(param == nullptr && "creation data is not supported");
+    assert(width != CW_USEDEFAULT && height != CW_USEDEFAULT && "a default size is not supported");
+    assert(className != nullptr && !IS_INTRESOURCE(className));
+    (void)exStyle;
+    (void)parent;
+    (void)menu;
+    (void)param;
+    const WindowClass* windowClass = findClass(className);
+    if (windowClass == nullptr) return nullptr;
+    const bool defaultPosition = x == CW_USEDEFAULT;
+    const int clientWidth = std::max(1, width - 2 * FRAME_BORDER);
+    const int clientHeight = std::max(1, height - 2 * FRAME_BORDER - FRAME_CAPTION);
+    const std::uint32_t hostWindow =
+        w32::hostCreateWindow(windowName != nullptr ? windowName : "", defaultPosition, x + FRAME_BORDER,
+                              y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight);
+    if (hostWindow == 0) return nullptr;
+
+    auto record = std::make_unique<W32Window>();
+    *record = {windowClass->procedure, windowClass->background, hostWindow, true, false, false, 0, false, false,
+               {0, 0, 0, 0}};
+    HWND window = record.get();
+    windows.push_back(std::move(record));
+    if (SendMessageA(window, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    if ((style & WS_VISIBLE) != 0) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+BOOL ShowWindow(HWND window, int showCommand)
+{
+    W32Window* record = live(window);
+    if (record == nullptr) return FALSE;
+    assert((showCommand == SW_HIDE || showCommand == SW_SHOWNORMAL || showCommand == SW_SHOW ||
+            showCommand == SW_SHOWDEFAULT) &&
+           "unsupported show command");
+    const bool wasVisible = record->visible;
+    const bool show = showCommand != SW_HIDE;
+    if (show == wasVisible) return wasVisible ? TRUE : FALSE;
+    w32::hostShowWindow(record->hostWindow, show);
+    record->visible = show;
+    if (show) {
+        record->shownOrder = ++showCount;
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    W32Window* record = live(window);
+    if (record == nullptr) return FALSE;
+    if (record->destroying) return TRUE;
+    record->destroying = true;
+    if (record->visible) {
+        w32::hostShowWindow(record->hostWindow, false);
+        record->visible = false;
+    }
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    // Its timers and whatever is still queued for it go with it.
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [window](const Timer& t) { return t.window == window; }),
+                 timers.end());
+    dropMessagesFor(posted, window);
+    dropMessagesFor(keyInput, window);
+    w32::hostDestroyWindow(record->hostWindow);
+    record->alive = false;
+    return TRUE;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    const W32Window* record = live(window);
+    return record != nullptr && record->visible ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    const W32Window* record = live(window);
+    if (record == nullptr || rect == nullptr) return FALSE;
+    *rect = clientRect(*record);
+    return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4; bit 29 of the key data says Alt was held.
+        if (wParam == VK_F4 && (lParam & (LPARAM{1} << 29)) != 0) SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_PAINT: {
+        // Whatever is still invalid is validated; when the procedure painted already, nothing is.
+        const W32Window* record = live(window);
+        if (record != nullptr && record->invalid) {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        const W32Window* record = live(window);
+        if (record == nullptr || record->background == nullptr) return 0;
+        const w32::Framebuffer target = w32::hostFramebuffer(record->hostWindow);
+        w32::fillWithBrush(target, RECT{0, 0, target.width, target.height}, record->background);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const W32Window* record = live(window);
+    if (record == nullptr) return 0;
+    return record->procedure(window, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window != nullptr && live(window) == nullptr) return FALSE;
+    if (posted.size() >= QUEUE_LIMIT) return FALSE;
+    posted.push_back(makeMessage(window, message, wParam, lParam));
+    return TRUE;
+}
+
+BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax)
+{
+    assert(message != nullptr);
+    assert(window == nullptr && filterMin == 0 && filterMax == 0 && "message filters are not supported");
+    (void)window;
+    (void)filterMin;
+    (void)filterMax;
+    w32::hostPumpEvents(0);
+    while (!takeMessage(message)) w32::hostPumpEvents(waitMs());
+    return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG* message)
+{
+    const UINT kind = message->message;
+    const bool down = kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN;
+    if (!down && kind != WM_KEYUP && kind != WM_SYSKEYUP) return FALSE;
+    if (down) {
+        const char character = characterOf(message->wParam);
+        if (character != 0) {
+            PostMessageA(message->hwnd, kind == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR,
+                         static_cast<WPARAM>(static_cast<unsigned char>(character)), message->lParam);
+        }
+    }
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* message)
+{
+    return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    quitPending = true;
+    quitCode = exitCode;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void* timerProc)
+{
+    assert(timerProc == nullptr && "timer procedures are not supported");
+    assert(window != nullptr && id != 0 && "only window timers with an id are supported");
+    (void)timerProc;
+    if (live(window) == nullptr) return 0;
+    const std::int64_t periodUs =
+        std::int64_t{std::clamp(periodMs, MIN_TIMER_PERIOD_MS, MAX_TIMER_PERIOD_MS)} * 1000;
+    const Timer timer = {window, id, periodUs, nowUs() + periodUs};
+    for (Timer& existing : timers) {
+        if (existing.window == window && existing.id == id) {
+            existing = timer;  // the same id again starts it afresh
+            return id;
+        }
+    }
+    timers.push_back(timer);
+    return id;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
+{
+    assert(window != nullptr && "invalidating every window is not supported");
+    W32Window* record = live(window);
+    if (record == nullptr) return FALSE;
+    const RECT client = clientRect(*record);
+    const RECT area = rect != nullptr ? intersect(*rect, client) : client;
+    if (area.left >= area.right || area.top >= area.bottom) return TRUE;
+    if (record->invalid) {
+        record->update = {std::min(record->update.left, area.left), std::min(record->update.top, area.top),
+                          std::max(record->update.right, area.right), std::max(record->update.bottom, area.bottom)};
+    } else {
+        record->update = area;
+        record->invalid = true;
+    }
+    if (erase != FALSE) record->erase = true;
+    return TRUE;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
+{
+    assert(paint != nullptr);
+    W32Window* record = live(window);
+    if (record == nullptr) return nullptr;
+    const w32::Framebuffer target = w32::hostFramebuffer(record->hostWindow);
+    const RECT all = {0, 0, target.width, target.height};
+    const bool erase = record->erase;
+    std::memset(paint, 0, sizeof *paint);
+    paint->rcPaint = record->invalid ? intersect(record->update, all) : RECT{0, 0, 0, 0};
+    record->invalid = false;
+    record->erase = false;
+    paint->hdc = w32::createWindowDc(target);
+    if (erase) {
+        paint->fErase =
+            SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0 ? TRUE : FALSE;
+    }
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
+{
+    assert(paint != nullptr);
+    if (paint->hdc != nullptr) w32::deleteWindowDc(paint->hdc);
+    const W32Window* record = live(window);
+    if (record == nullptr) return FALSE;
+    w32::hostPresent(record->hostWindow);
+    return TRUE;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey > 0xFF) return 0;
+    const std::uint8_t state = keyState[virtualKey];
+    return static_cast<SHORT>(((state & KEY_DOWN) != 0 ? 0x8000 : 0) | (state & KEY_TOGGLED));
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    assert(instance == nullptr && IS_INTRESOURCE(name) && "only the system's cursors are supported");
+    (void)instance;
+    (void)name;
+    return reinterpret_cast<HCURSOR>(&systemCursor);
+}
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    assert(instance == nullptr && IS_INTRESOURCE(name) && "only the system's icons are supported");
+    (void)instance;
+    (void)name;
+    return reinterpret_cast<HICON>(&systemIcon);
+}
+
+namespace w32 {
+
+Framebuffer windowFramebuffer(HWND window)
+{
+    const W32Window* record = live(window);
+    return record != nullptr ? hostFramebuffer(record->hostWindow) : Framebuffer{};
+}
+
+void userKeyInput(std::uint32_t hostWindow, UINT message, WPARAM virtualKey, LPARAM keyData)
+{
+    HWND target = byHost(hostWindow);
+    if (target == nullptr) {
+        std::uint64_t latest = 0;
+        for (const auto& record : windows) {
+            if (record->alive && record->visible && record->shownOrder > latest) {
+                latest = record->shownOrder;
+                target = record.get();
+            }
+        }
+    }
+    if (target == nullptr || keyInput.size() >= QUEUE_LIMIT) return;
+    keyInput.push_back(makeMessage(target, message, virtualKey, keyData));
+}
+
+void userCloseRequest(std::uint32_t hostWindow)
+{
+    if (HWND window = byHost(hostWindow)) SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void userQuitRequest()
+{
+    // Every visible window is asked to close, as when the user closes them; with none
+    // visible, every window is, so that a termination request is never lost.
+    std::vector<HWND> targets;
+    for (const auto& record : windows) {
+        if (record->alive && record->visible) targets.push_back(record.get());
+    }
+    if (targets.empty()) {
+        for (const auto& record : windows) {
+            if (record->alive) targets.push_back(record.get());
+        }
+    }
+    for (HWND window : targets) SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void userRepaintRequest(std::uint32_t hostWindow)
+{
+    if (HWND window = byHost(hostWindow)) InvalidateRect(window, nullptr, TRUE);
+}
+
+std::uint32_t windowHostId(HWND window)
+{
+    const W32Window* record = live(window);
+    return record != nullptr ? record->hostWindow : 0;
+}
+
+}  // namespace w32

@@ -1,1 +1,168 @@
+// PlaySoundA over one SDL audio device. The sound playing streams from the caller's memory;
+// a new sound replaces it, a null sound stops it. The device is never closed: timed-action
+// threads may call PlaySoundA while the process exits.
+#include <SDL.h>
+
+#include <atomic>
+#include <cassert>
+#include <cstring>
+
 #include "internal.h"
+#include "wave.h"
+
+namespace {
+
+constexpr Uint16 DEVICE_BUFFER_FRAMES = 1024;  // about 23 ms
+
+std::atomic<SDL_AudioDeviceID> audioDevice{0};
+// The sound playing. Guarded by the device's lock, which the callback holds while it runs.
+w32::Voice voice{};
+
+std::uint32_t le32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::int32_t sampleAt(const w32::Voice& v, std::uint32_t frame, std::uint16_t channel)
+{
+    const std::uint8_t* p = v.samples + (std::size_t{frame} * v.channels + channel) * 2;
+    return static_cast<std::int16_t>(le16(p));
+}
+
+void SDLCALL fillDeviceBuffer(void*, Uint8* stream, int bytes)
+{
+    w32::mixVoice(&voice, reinterpret_cast<std::int16_t*>(stream), static_cast<std::uint32_t>(bytes) / 4);
+}
+
+}  // namespace
+
+namespace w32 {
+
+bool parseWave(const std::uint8_t* bytes, std::size_t limit, WaveInfo* info)
+{
+    if (bytes == nullptr || limit < 12) return false;
+    if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
+    std::uint64_t end = std::uint64_t{le32(bytes + 4)} + 8;
+    if (end < 12 || end > limit) return false;
+
+    const std::uint8_t* format = nullptr;
+    std::uint32_t formatBytes = 0;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t dataBytes = 0;
+    std::uint64_t at = 12;
+    while (end - at >= 8) {
+        const std::uint8_t* chunk = bytes + at;
+        std::uint32_t size = le32(chunk + 4);
+        std::uint64_t body = at + 8;
+        if (size > end - body) return false;
+        if (format == nullptr && std::memcmp(chunk, "fmt ", 4) == 0) {
+            format = chunk + 8;
+            formatBytes = size;
+        } else if (data == nullptr && std::memcmp(chunk, "data", 4) == 0) {
+            data = chunk + 8;
+            dataBytes = size;
+        }
+        // Chunks of odd size are followed by a pad byte.
+        at = body + size + (size & 1);
+        if (at > end) at = end;
+    }
+    if (format == nullptr || formatBytes < 16 || data == nullptr) return false;
+
+    constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
+    std::uint16_t tag = le16(format);
+    std::uint16_t channels = le16(format + 2);
+    std::uint32_t rate = le32(format + 4);
+    std::uint16_t blockAlign = le16(format + 12);
+    std::uint16_t bits = le16(format + 14);
+    if (tag != WAVE_FORMAT_PCM || bits != 16 || (channels != 1 && channels != 2)) return false;
+    if (blockAlign != channels * 2) return false;
+    if (rate != DEVICE_RATE && rate != DEVICE_RATE / 2 && rate != DEVICE_RATE / 4) return false;
+
+    *info = {channels, rate, data, dataBytes, dataBytes / blockAlign};
+    return true;
+}
+
+void mixVoice(Voice* v, std::int16_t* out, std::uint32_t frames)
+{
+    std::uint64_t length = std::uint64_t{v->frames} * v->step;
+    std::uint32_t i = 0;
+    if (v->sound != nullptr) {
+        // Rates below the device's are stretched by straight lines between source frames.
+        for (; i < frames && v->position < length; ++i, ++v->position) {
+            auto frame = static_cast<std::uint32_t>(v->position / v->step);
+            auto part = static_cast<std::int32_t>(v->position % v->step);
+            std::uint32_t nextFrame = frame + 1 < v->frames ? frame + 1 : frame;
+            auto step = static_cast<std::int32_t>(v->step);
+            for (std::uint16_t channel = 0; channel < 2; ++channel) {
+                std::uint16_t source = v->channels == 1 ? 0 : channel;
+                std::int32_t from = sampleAt(*v, frame, source);
+                std::int32_t to = sampleAt(*v, nextFrame, source);
+                out[i * 2 + channel] = static_cast<std::int16_t>(from + (to - from) * part / step);
+            }
+        }
+        if (v->position >= length) *v = {};
+    }
+    std::memset(out + std::size_t{i} * 2, 0, std::size_t{frames - i} * 4);
+}
+
+SoundPlayback soundPlaying()
+{
+    SDL_AudioDeviceID device = audioDevice.load();
+    if (device == 0) return {};
+    SDL_LockAudioDevice(device);
+    SoundPlayback now{voice.sound, voice.position, std::uint64_t{voice.frames} * voice.step};
+    SDL_UnlockAudioDevice(device);
+    return now;
+}
+
+void audioStart()
+{
+    if (audioDevice.load() != 0) return;
+    // Audio on its own: a driver that cannot start leaves the game silent, not stopped.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = static_cast<int>(DEVICE_RATE);
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = DEVICE_BUFFER_FRAMES;
+    wanted.callback = fillDeviceBuffer;
+    SDL_AudioSpec obtained;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) return;
+    SDL_PauseAudioDevice(device, 0);
+    audioDevice.store(device);
+}
+
+}  // namespace w32
+
+BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
+{
+    SDL_AudioDeviceID device = audioDevice.load();
+    if (sound == nullptr) {
+        if (device != 0) {
+            SDL_LockAudioDevice(device);
+            voice = {};
+            SDL_UnlockAudioDevice(device);
+        }
+        return TRUE;
+    }
+    assert(flags == (SND_ASYNC | SND_MEMORY) && module == nullptr);
+    if (flags != (SND_ASYNC | SND_MEMORY) || module != nullptr) return FALSE;
+
+    // The caller gives no size: the file's own RIFF size, within reason, bounds every read.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sound);
+    if (std::memcmp(bytes, "RIFF", 4) != 0) return FALSE;
+    std::uint32_t riffBytes = le32(bytes + 4);
+    if (riffBytes > w32::MAX_WAVE_BYTES) return FALSE;
+    w32::WaveInfo info;
+    if (!w32::parseWave(bytes, std::size_t{riffBytes} + 8, &info)) return FALSE;
+    if (device == 0) return FALSE;
+
+    w32::Voice next{sound, info.samples, info.frames, info.channels, w32::DEVICE_RATE / info.sampleRate, 0};
+    SDL_LockAudioDevice(device);
+    voice = next;
+    SDL_UnlockAudioDevice(device);
+    return TRUE;
+}

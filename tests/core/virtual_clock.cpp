@@ -2,8 +2,9 @@
 // advance() reaches its deadline; advance() wakes one sleeper at a time and waits until it
 // sleeps again or ends, so every run sees the same interleaving.
 #include <algorithm>
-#include <cassert>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,15 +14,18 @@
 
 namespace {
 
+// Each sleeper waits on its own condition, so waking one disturbs no other thread, and an
+// abandoned sleeper is never notified again: thousands of them cost nothing.
 struct Sleeper {
     std::uint64_t deadline;
     std::uint64_t order;
     bool woken;
+    std::condition_variable wake;
 };
 
 struct Clock {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable settled;  // running fell to 0; only the test's thread waits on it
     std::uint64_t now = 0;
     std::uint32_t base = 0;
     std::uint64_t epoch = 0;  // bumped by reset: older threads are abandoned
@@ -42,12 +46,18 @@ thread_local std::uint64_t threadEpoch = 0;
 
 [[noreturn]] void abandon(std::unique_lock<std::mutex>& lock)
 {
-    for (;;) theClock().changed.wait(lock);
+    std::condition_variable never;
+    for (;;) never.wait(lock);
 }
 
 void waitUntilAllAsleep(std::unique_lock<std::mutex>& lock)
 {
-    theClock().changed.wait(lock, [] { return theClock().running == 0; });
+    theClock().settled.wait(lock, [] { return theClock().running == 0; });
+}
+
+void leaveRunning(Clock& c)
+{
+    if (--c.running == 0) c.settled.notify_all();
 }
 
 }  // namespace
@@ -60,16 +70,19 @@ std::uint32_t tickCount()
 
 void sleepMs(std::uint32_t ms)
 {
-    assert(startedThread && "only threads from startThread sleep on the virtual clock");
+    // The test's own thread would wait for itself for ever; say so, in Release builds too.
+    if (!startedThread) {
+        std::fputs("sleepMs called outside a thread from startThread: nothing could wake it\n", stderr);
+        std::abort();
+    }
     Clock& c = theClock();
     std::unique_lock lock(c.mutex);
     if (threadEpoch != c.epoch) abandon(lock);
-    Sleeper self{c.now + ms, c.nextOrder++, false};
+    Sleeper self{c.now + ms, c.nextOrder++, false, {}};
     c.sleepers.push_back(&self);
-    --c.running;
-    c.changed.notify_all();
-    c.changed.wait(lock, [&] { return self.woken || threadEpoch != c.epoch; });
-    if (!self.woken) abandon(lock);
+    leaveRunning(c);
+    // A reset drops the sleeper without waking it: an abandoned thread stays here for good.
+    self.wake.wait(lock, [&] { return self.woken; });
 }
 
 void startThread(ThreadAction action, std::int32_t parameter)
@@ -86,8 +99,7 @@ void startThread(ThreadAction action, std::int32_t parameter)
         threadEpoch = epoch;
         action(parameter);
         std::lock_guard lock(theClock().mutex);
-        if (theClock().epoch == epoch) --theClock().running;
-        theClock().changed.notify_all();
+        if (theClock().epoch == epoch) leaveRunning(theClock());
     }).detach();
 }
 
@@ -120,7 +132,7 @@ void advance(std::uint32_t ms)
         c.now = std::max(c.now, due->deadline);
         due->woken = true;
         ++c.running;
-        c.changed.notify_all();
+        due->wake.notify_one();
         waitUntilAllAsleep(lock);
     }
     c.now = target;
@@ -149,7 +161,6 @@ void reset()
     c.running = 0;
     c.now = 0;
     c.base = 0;
-    c.changed.notify_all();
 }
 
 }  // namespace vclock

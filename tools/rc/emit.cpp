@@ -47,7 +47,7 @@ std::string assemblyFile(const std::vector<Resource>& resources, const std::stri
         std::string size = std::to_string(resource.size);
         out += "\n\t.balign 16\n";
         out += "\t.globl " + symbol + "\n";
-        out += "\t.type " + symbol + ", @object\n";
+        out += "\t.type " + symbol + ", %object\n";
         out += "\t.size " + symbol + ", " + size + "\n";
         out += symbol + ":\n";
         out += "\t.incbin " + assemblerString(resource.path) + ", " + std::to_string(resource.offset) + "\n";

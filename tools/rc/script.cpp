@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <map>
+#include <utility>
 
 namespace rc {
 namespace {
@@ -30,6 +31,7 @@ struct Parser {
     std::vector<Resource>* resources;
     Error* error;
     Defines defines;
+    std::map<std::pair<ResourceKind, std::uint16_t>, std::size_t> seen;  // type and ID: index in resources
 };
 
 bool fail(Error* error, const std::string& file, int line, std::string reason)
@@ -240,12 +242,12 @@ bool parseStatement(Parser& p, const std::vector<Token>& tokens, const std::stri
     if (tokens.size() > 3) return fail(p.error, file, line, "unexpected text after the file name");
     if (!checkFileName(tokens[2].text, file, line, p.error)) return false;
 
-    for (const Resource& earlier : *p.resources) {
-        if (earlier.kind == kind && earlier.id == id) {
-            return fail(p.error, file, line,
-                        std::string("duplicate ") + kindName(kind) + " resource " + std::to_string(id) + " (first at " +
-                            earlier.script + ":" + std::to_string(earlier.line) + ")");
-        }
+    auto [earlier, added] = p.seen.emplace(std::make_pair(kind, static_cast<std::uint16_t>(id)), p.resources->size());
+    if (!added) {
+        const Resource& first = (*p.resources)[earlier->second];
+        return fail(p.error, file, line,
+                    std::string("duplicate ") + kindName(kind) + " resource " + std::to_string(id) + " (first at " +
+                        first.script + ":" + std::to_string(first.line) + ")");
     }
     Resource resource{kind, static_cast<std::uint16_t>(id), joinPath(file, tokens[2].text), file, line};
     if (kind == ResourceKind::Bitmap) resource.offset = BITMAP_FILE_HEADER_BYTES;
@@ -298,7 +300,7 @@ std::string formatError(const Error& error)
 bool parseScript(std::string_view text, const std::string& file, ReadFile readFile, std::vector<Resource>* resources,
                  Error* error)
 {
-    Parser parser{readFile, resources, error, {}};
+    Parser parser{readFile, resources, error, {}, {}};
     return parseText(parser, text, file, 0);
 }
 

@@ -1,0 +1,122 @@
+#include "check.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "our_frame.h"
+#include "scenes.h"
+#include "sdl_frame.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int EXPECTED_WIDTH = 784;  // the client area of an 800 x 600 window
+constexpr int EXPECTED_HEIGHT = 561;
+constexpr int MAX_REPORTED = 10;     // differences printed per scene
+
+// The wrap at both of its ends, at a few places between, and the unshifted sky.
+constexpr std::int32_t OFFSETS[] = {-1, -2, -17, -300, -399, -400, -555, -798, -799, -800};
+
+// The pixel's colour; the top byte of an XRGB pixel carries nothing.
+constexpr std::uint32_t COLOR_MASK = 0x00FFFFFFu;
+
+using Pixels = std::vector<std::uint32_t>;
+
+Pixels copyOurs()
+{
+    const WindowPixels shown = ourWindowPixels();
+    Pixels pixels;
+    pixels.reserve(static_cast<std::size_t>(shown.width) * shown.height);
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) pixels.push_back(shown.pixels[y * shown.pitch + x] & COLOR_MASK);
+    }
+    return pixels;
+}
+
+Pixels copySdl()
+{
+    const SDL_Surface* surface = sdlWindowSurface();
+    Pixels pixels;
+    pixels.reserve(static_cast<std::size_t>(surface->w) * surface->h);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) pixels.push_back(row[x] & COLOR_MASK);
+    }
+    return pixels;
+}
+
+// Counts the pixels where the two windows differ and prints them until `printed` reaches
+// MAX_REPORTED.
+long compare(const char* what, Scene scene, std::int32_t offset, const Pixels& ours, const Pixels& theirs, int width,
+             int* printed)
+{
+    long differences = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] == theirs[i]) continue;
+        if (*printed < MAX_REPORTED) {
+            ++*printed;
+            std::printf("  %s %s offset %d: pixel (%d, %d) is %06X in our frame, %06X in the SDL2 frame\n", what,
+                        sceneName(scene), offset, static_cast<int>(i % width), static_cast<int>(i / width),
+                        ours[i], theirs[i]);
+        }
+        ++differences;
+    }
+    return differences;
+}
+
+bool allOneColor(const Pixels& pixels)
+{
+    for (std::uint32_t pixel : pixels) {
+        if (pixel != pixels.front()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runCheck()
+{
+    const WindowPixels window = ourWindowPixels();
+    const SDL_Surface* sdlWindow = sdlWindowSurface();
+    std::printf("window client area %d x %d\n", window.width, window.height);
+    if (window.width != EXPECTED_WIDTH || window.height != EXPECTED_HEIGHT || sdlWindow->w != window.width ||
+        sdlWindow->h != window.height) {
+        std::printf("FAIL: the window's client area should be %d x %d\n", EXPECTED_WIDTH, EXPECTED_HEIGHT);
+        return 1;
+    }
+    bool failed = false;
+    for (Scene scene : SCENES) {
+        long differences = 0;
+        int printed = 0;
+        bool drifted = false;
+        bool blank = false;
+        for (std::int32_t offset : OFFSETS) {
+            setUpScene(scene, offset);
+            ourFrame();
+            const Pixels ours = copyOurs();
+            if (!sceneIntact(scene)) drifted = true;
+            if (allOneColor(ours)) blank = true;
+            // Both ways of the SDL2 frame: a new back surface per frame and a kept one.
+            setUpScene(scene, offset);
+            sdlFrame(false);
+            differences += compare("sdl2", scene, offset, ours, copySdl(), window.width, &printed);
+            setUpScene(scene, offset);
+            sdlFrame(true);
+            differences += compare("sdl2-kept", scene, offset, ours, copySdl(), window.width, &printed);
+        }
+        const bool ok = differences == 0 && !drifted && !blank;
+        std::printf("%s %s: %zu offsets, %ld differing pixels%s%s\n", ok ? "ok  " : "FAIL", sceneName(scene),
+                    sizeof OFFSETS / sizeof OFFSETS[0], differences,
+                    drifted ? "; the frame changed the scene (a hit, a contact or a retired shot)" : "",
+                    blank ? "; the window shows a single colour" : "");
+        failed = failed || !ok;
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,140 @@
+// vorlapine-bench: whole frames of the three scenes, timed side by side in one run:
+//   floor/SCENE   the copy floor (copy_floor.h)
+//   frame/SCENE   our frame: frameStep, the compositor and the Win32 subset
+//   sdl2/SCENE    the same frame written with SDL_LoadBMP_RW and SDL_BlitSurface
+//   sdl2-kept/SCENE  the same, keeping its back surface between frames (for reference only)
+// The last line is the summary of median times: frame/floor and frame/sdl2 per scene.
+// `vorlapine-bench --check` compares the pixels of our frame and the SDL2 frame instead.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "copy_floor.h"
+#include "images.h"
+#include "our_frame.h"
+#include "scenes.h"
+#include "sdl_frame.h"
+
+namespace {
+
+using bench::Scene;
+
+// Collects the median time of every benchmark while the console shows the usual table.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                samples_[name].push_back(run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The median of the repetitions; 0 when the benchmark did not run.
+    double median(const std::string& name) const
+    {
+        if (auto found = medians_.find(name); found != medians_.end()) return found->second;
+        auto found = samples_.find(name);
+        if (found == samples_.end() || found->second.empty()) return 0;
+        std::vector<double> values = found->second;
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, std::vector<double>> samples_;
+};
+
+std::string nameOf(const char* kind, Scene scene)
+{
+    return std::string(kind) + "/" + bench::sceneName(scene);
+}
+
+// Times `frame` in `scene`; every frame starts from the scene's positions with the next offset.
+template <typename Frame>
+void registerFrame(const char* kind, Scene scene, Frame frame)
+{
+    benchmark::RegisterBenchmark(nameOf(kind, scene).c_str(), [scene, frame](benchmark::State& state) {
+        std::uint64_t count = 0;
+        bench::setUpScene(scene, bench::offsetOfFrame(count));
+        for (auto _ : state) {
+            bench::resetScene(scene, bench::offsetOfFrame(count++));
+            frame();
+            benchmark::ClobberMemory();
+        }
+        if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
+        state.SetItemsProcessed(state.iterations());
+    })->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool check = false;
+    // Five repetitions of at least 0.2 s each unless the command line says otherwise;
+    // flags given later win.
+    std::vector<char*> args = {argv[0]};
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    static char minTime[] = "--benchmark_min_time=0.2";
+    args.insert(args.end(), {repetitions, aggregatesOnly, minTime});
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0)
+            check = true;
+        else
+            args.push_back(argv[i]);
+    }
+
+    if (!bench::ourFrameStart() || !bench::loadEmbeddedImages()) return 2;
+    const bench::WindowPixels window = bench::ourWindowPixels();
+    if (!bench::sdlFrameStart(window.width, window.height) || !bench::copyFloorStart(window.width, window.height)) {
+        std::fprintf(stderr, "vorlapine-bench: cannot make the SDL2 frame's surfaces\n");
+        return 2;
+    }
+    if (check) return bench::runCheck();
+
+    for (Scene scene : bench::SCENES) {
+        registerFrame("floor", scene, [] { bench::copyFloorFrame(); });
+        registerFrame("frame", scene, [] { bench::ourFrame(); });
+        registerFrame("sdl2", scene, [] { bench::sdlFrame(false); });
+        registerFrame("sdl2-kept", scene, [] { bench::sdlFrame(true); });
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto frameOver = [&](const char* kind, Scene scene) {
+        return ratio(reporter.median(nameOf("frame", scene)), reporter.median(nameOf(kind, scene)));
+    };
+    std::printf("window %d x %d; median real time per frame\n", window.width, window.height);
+    std::printf("frame/sdl2-kept play %.2f boss %.2f over %.2f (the SDL2 frame keeping its back surface)\n",
+                frameOver("sdl2-kept", Scene::play), frameOver("sdl2-kept", Scene::boss),
+                frameOver("sdl2-kept", Scene::over));
+    std::printf("frame/floor play %.2f boss %.2f over %.2f; frame/sdl2 play %.2f boss %.2f over %.2f\n",
+                frameOver("floor", Scene::play), frameOver("floor", Scene::boss), frameOver("floor", Scene::over),
+                frameOver("sdl2", Scene::play), frameOver("sdl2", Scene::boss), frameOver("sdl2", Scene::over));
+    return 0;
+}

@@ -1,0 +1,143 @@
+// The small window program of the Win32 subset's tests (see demo.h). It keeps a thread
+// playing sounds and another asleep, so that its end always meets other threads at work.
+#include "demo.h"
+
+#include <cstdio>
+#include <cstring>
+
+DemoRecord demoRecord;
+
+namespace {
+
+constexpr const char* DEMO_CLASS = "W32Demo";
+constexpr UINT_PTR TIMER_FAST = 1;
+constexpr UINT_PTR TIMER_SLOW = 2;
+
+// 50 ms of a square wave, 16-bit mono at 22050 Hz, as a WAVE file in memory.
+constexpr int TONE_SAMPLES = 1102;
+unsigned char tone[44 + 2 * TONE_SAMPLES];
+
+void put32(unsigned char* at, DWORD value)
+{
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void put16(unsigned char* at, WORD value)
+{
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void makeTone()
+{
+    std::memcpy(tone, "RIFF", 4);
+    put32(tone + 4, sizeof tone - 8);
+    std::memcpy(tone + 8, "WAVEfmt ", 8);
+    put32(tone + 16, 16);
+    put16(tone + 20, 1);  // PCM
+    put16(tone + 22, 1);
+    put32(tone + 24, 22050);
+    put32(tone + 28, 22050 * 2);
+    put16(tone + 32, 2);
+    put16(tone + 34, 16);
+    std::memcpy(tone + 36, "data", 4);
+    put32(tone + 40, 2 * TONE_SAMPLES);
+    for (int i = 0; i < TONE_SAMPLES; ++i) put16(tone + 44 + 2 * i, (i / 25) % 2 == 0 ? 0x2000 : 0xE000);
+}
+
+DWORD WINAPI keepPlaying(LPVOID)
+{
+    while (!demoRecord.stopWorkers.load()) {
+        PlaySoundA(reinterpret_cast<LPCSTR>(tone), nullptr, SND_ASYNC | SND_MEMORY);
+        Sleep(3);
+    }
+    return 0;
+}
+
+DWORD WINAPI keepSleeping(LPVOID)
+{
+    Sleep(60000);
+    return 0;
+}
+
+void paint(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    const int frame = demoRecord.frames.load() + 1;
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, demoRecord.color.load());
+    TextOutA(dc, DEMO_BOX_X, DEMO_BOX_Y, "                ", 16);
+    char text[64];
+    const int length = wsprintfA(text, "frame %d", frame);
+    SetBkColor(dc, RGB(0, 0, 0));
+    TextOutA(dc, DEMO_BOX_X, DEMO_BOX_Y + 30, text, length);
+    EndPaint(window, &ps);
+    demoRecord.frames.store(frame);
+}
+
+LRESULT CALLBACK DemoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        SetTimer(window, TIMER_FAST, 30, nullptr);
+        SetTimer(window, TIMER_SLOW, 50, nullptr);
+        break;
+    case WM_TIMER:
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    case WM_PAINT:
+        paint(window);
+        break;
+    case WM_KEYDOWN:
+        if (wParam == 'R') demoRecord.color = RGB(255, 0, 0);
+        if (wParam == 'G') demoRecord.color = RGB(0, 255, 0);
+        if (wParam == 'B') demoRecord.color = RGB(0, 0, 255);
+        demoRecord.lastKey = static_cast<int>(wParam);
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    case WM_DESTROY:
+        demoRecord.destroyed = true;
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+{
+    makeTone();
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_VREDRAW | CS_HREDRAW;
+    windowClass.lpfnWndProc = DemoWndProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = DEMO_CLASS;
+    RegisterClassA(&windowClass);  // already there when a test runs the program a second time
+    HWND window = CreateWindowExA(0, DEMO_CLASS, DEMO_CLASS, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                  600, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "w32demo: no display\n");
+        return 1;
+    }
+    demoRecord.window = window;
+    ShowWindow(window, showCommand);
+    CloseHandle(CreateThread(nullptr, 0, keepPlaying, nullptr, 0, nullptr));
+    CloseHandle(CreateThread(nullptr, 0, keepSleeping, nullptr, 0, nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    std::printf("frames=%d lastKey=%d\n", demoRecord.frames.load(), demoRecord.lastKey.load());
+    return static_cast<int>(message.wParam);
+}

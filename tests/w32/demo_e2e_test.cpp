@@ -1,0 +1,175 @@
+// The small window program on a real X server (Xvfb): found on screen, driven with xdotool
+// key events, looked at with screenshots, and ended as a user or the system would end it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "demo.h"
+#include "x_close.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::string rgb;  // 3 bytes a pixel, top row first
+
+    COLORREF at(int x, int y) const
+    {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * width + x);
+        return RGB(static_cast<BYTE>(rgb[i]), static_cast<BYTE>(rgb[i + 1]), static_cast<BYTE>(rgb[i + 2]));
+    }
+};
+
+Picture parsePpm(const std::string& file)
+{
+    Picture picture;
+    std::istringstream in(file);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    if (magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0) return {};
+    in.get();  // the one blank before the pixels
+    const std::size_t bytes = 3 * static_cast<std::size_t>(picture.width) * picture.height;
+    picture.rgb = file.substr(static_cast<std::size_t>(in.tellg()));
+    if (picture.rgb.size() < bytes) return {};
+    return picture;
+}
+
+long long cpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int i = 3; i <= 15; ++i) {
+        fields >> field;
+        if (i == 14) user = std::stoll(field);
+        if (i == 15) system = std::stoll(field);
+    }
+    return user + system;
+}
+
+class DemoOnX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!inPath("Xvfb") || !inPath("xdotool") || !inPath("import")) {
+            GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
+        }
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        server = startChild({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp", "-noreset"});
+        close(ready[1]);
+        ASSERT_GT(server.pid, 0);
+        std::string number;
+        const bool told = waitForText(ready[0], "\n", 10000, &number);
+        close(ready[0]);
+        ASSERT_TRUE(told) << "Xvfb did not start: " << readRest(server.err, 100);
+        number.resize(number.find('\n'));
+        display = ':';
+        display += number;
+    }
+
+    void TearDown() override
+    {
+        if (demo.pid > 0) waitForExit(demo, 0);
+        if (server.pid > 0) {
+            kill(server.pid, SIGTERM);
+            waitForExit(server, 5000);
+        }
+    }
+
+    void startDemo()
+    {
+        demo = startChild({W32_DEMO}, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+        ASSERT_GT(demo.pid, 0);
+        std::string out;
+        ASSERT_TRUE(waitForText(demo.out, "ready\n", 10000, &out)) << readRest(demo.err, 100);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (window.empty() && std::chrono::steady_clock::now() < end) {
+            window = tool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(demo.pid), "--name",
+                           "^W32Demo$"});
+            window = window.substr(0, window.find('\n'));
+            if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(window.empty()) << "the window never showed";
+    }
+
+    std::string tool(const std::vector<std::string>& argv)
+    {
+        ChildProcess run = startChild(argv, {}, {"DISPLAY=" + display});
+        const std::string out = readRest(run.out, 10000);
+        waitForExit(run, 10000);
+        return out;
+    }
+
+    Picture screenshot() { return parsePpm(tool({"import", "-window", window, "ppm:-"})); }
+
+    // Waits until the box shows `color`, as far as screenshots tell.
+    bool boxTurns(COLORREF color)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            const Picture picture = screenshot();
+            if (picture.width > DEMO_PROBE_X && picture.at(DEMO_PROBE_X, DEMO_PROBE_Y) == color) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    ChildProcess server;
+    ChildProcess demo;
+    std::string display;
+    std::string window;
+};
+
+TEST_F(DemoOnX, PaintsTakesKeysWaitsQuietlyAndEndsOnAltF4)
+{
+    startDemo();
+    const Picture first = screenshot();
+    ASSERT_EQ(first.width, 784);  // 800 x 600 outside, less the frame
+    ASSERT_EQ(first.height, 561);
+    EXPECT_TRUE(boxTurns(DEMO_START_COLOR));
+    tool({"xdotool", "key", "r"});
+    EXPECT_TRUE(boxTurns(RGB(255, 0, 0))) << "the key did not reach the window";
+
+    // Repainting on its timers about 53 times a second, it must sleep between messages.
+    const long long before = cpuTicks(demo.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuShare = static_cast<double>(cpuTicks(demo.pid) - before) / sysconf(_SC_CLK_TCK);
+    std::printf("demo cpu share at ~53 frames a second: %.3f\n", cpuShare);
+    EXPECT_LT(cpuShare, 0.25) << "the message loop spins";
+
+    tool({"xdotool", "key", "alt+F4"});
+    EXPECT_EQ(waitForExit(demo, 5000), 0);
+    EXPECT_NE(readRest(demo.out, 1000).find("lastKey=82"), std::string::npos);  // 'R'
+}
+
+TEST_F(DemoOnX, CloseButtonEndsItWithCodeZero)
+{
+    startDemo();
+    ASSERT_TRUE(closeAsWindowManager(display, std::stoul(window)));
+    EXPECT_EQ(waitForExit(demo, 5000), 0);
+}
+
+TEST_F(DemoOnX, TerminationEndsItWithCodeZero)
+{
+    startDemo();
+    kill(demo.pid, SIGTERM);
+    EXPECT_EQ(waitForExit(demo, 5000), 0);
+}
+
+}  // namespace

@@ -1,0 +1,601 @@
+// Windows, the message queue, paint, timers and keys over SDL's dummy video driver.
+// Host events are injected where SDL would produce them, with SDL_PushEvent.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "host_sdl.h"
+
+namespace {
+
+constexpr UINT_PTR GUARD_TIMER = 999;  // ends a wait that would otherwise hang on a fault
+
+struct Logged {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+};
+
+std::vector<Logged> logged;
+bool quitOnDestroy = false;
+LRESULT createResult = 0;
+
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    logged.push_back({window, message, wParam});
+    if (message == WM_CREATE) return createResult;
+    if (message == WM_DESTROY && quitOnDestroy) PostQuitMessage(0);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::vector<UINT> messagesTo(HWND window)
+{
+    std::vector<UINT> messages;
+    for (const Logged& entry : logged) {
+        if (entry.window == window) messages.push_back(entry.message);
+    }
+    return messages;
+}
+
+bool contains(const std::vector<UINT>& messages, UINT message)
+{
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+void pushKey(HWND window, bool down, SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN,
+             Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = w32::windowHostId(window);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void pushWindowEvent(HWND window, Uint8 what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = w32::windowHostId(window);
+    event.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+MSG nextMessage()
+{
+    MSG message{};
+    GetMessageA(&message, nullptr, 0, 0);
+    return message;
+}
+
+class Windows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(w32::hostStart()) << "the dummy video driver should count as a display";
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+        windowClass.lpfnWndProc = recordingProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = "Recorder";
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+    }
+
+    void TearDown() override
+    {
+        quitOnDestroy = false;
+        for (HWND window : opened) DestroyWindow(window);
+        logged.clear();
+        createResult = 0;
+    }
+
+    HWND open(bool show)
+    {
+        HWND window = CreateWindowExA(0, "Recorder", "Recorder", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                      800, 600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        EXPECT_NE(window, nullptr);
+        opened.push_back(window);
+        if (show) ShowWindow(window, SW_SHOW);
+        SetTimer(window, GUARD_TIMER, 3000, nullptr);
+        return window;
+    }
+
+    // Takes the first paint that showing the window asked for, so a test starts with none pending.
+    void paintOnce(HWND window)
+    {
+        const MSG paint = nextMessage();
+        ASSERT_EQ(paint.message, WM_PAINT);
+        ASSERT_EQ(paint.hwnd, window);
+        DispatchMessageA(&paint);
+    }
+
+    std::vector<HWND> opened;
+};
+
+TEST_F(Windows, RegisteringAClassTwiceFails)
+{
+    WNDCLASSA again{};
+    again.lpfnWndProc = recordingProc;
+    again.lpszClassName = "recorder";  // class names ignore case
+    EXPECT_EQ(RegisterClassA(&again), 0);
+}
+
+TEST_F(Windows, CreationSendsWmCreateBeforeItReturnsAndLeavesTheWindowHidden)
+{
+    HWND window = open(false);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.front().message, WM_CREATE);
+    EXPECT_EQ(logged.front().window, window);  // the handle is known inside WM_CREATE already
+    EXPECT_FALSE(IsWindowVisible(window));
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right - client.left, 784);
+    EXPECT_EQ(client.bottom - client.top, 561);
+    const w32::Framebuffer pixels = w32::windowFramebuffer(window);
+    EXPECT_EQ(pixels.width, 784);
+    EXPECT_EQ(pixels.height, 561);
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));  // it was hidden
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(Windows, CreationFailsWhenWmCreateSaysSo)
+{
+    createResult = -1;
+    HWND window = CreateWindowExA(0, "Recorder", "Recorder", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                  600, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(window, nullptr);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].message, WM_CREATE);
+    EXPECT_EQ(logged[1].message, WM_DESTROY);
+}
+
+TEST_F(Windows, UnknownClassMakesNoWindow)
+{
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
+                              nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+}
+
+TEST_F(Windows, MessagesComePostedThenQuitThenKeysThenPaintThenTimers)
+{
+    HWND window = open(true);  // showing it leaves a paint pending
+    SetTimer(window, 1, 10, nullptr);
+    Sleep(30);  // the timer is due as well
+    pushKey(window, true, SDLK_k);
+    PostMessageA(window, WM_USER, 1, 0);
+    PostMessageA(window, WM_USER, 2, 0);
+    PostQuitMessage(7);
+
+    struct Expected {
+        UINT message;
+        WPARAM wParam;
+        BOOL result;
+    };
+    const Expected order[] = {
+        {WM_USER, 1, TRUE}, {WM_USER, 2, TRUE}, {WM_QUIT, 7, FALSE}, {WM_KEYDOWN, 'K', TRUE},
+        {WM_PAINT, 0, TRUE}, {WM_TIMER, 1, TRUE},
+    };
+    for (const Expected& expected : order) {
+        SCOPED_TRACE(expected.message);
+        MSG message{};
+        EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), expected.result);
+        EXPECT_EQ(message.message, expected.message);
+        EXPECT_EQ(message.wParam, expected.wParam);
+        if (expected.message != WM_QUIT) {
+            EXPECT_EQ(message.hwnd, window);
+        }
+        DispatchMessageA(&message);
+    }
+    pushKey(window, false, SDLK_k);
+    EXPECT_EQ(nextMessage().message, WM_KEYUP);  // keys still come before timers
+}
+
+TEST_F(Windows, ManyInvalidationsMakeOnePaint)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    for (int i = 0; i < 100; ++i) InvalidateRect(window, nullptr, FALSE);
+    SetTimer(window, 1, 10, nullptr);
+    const MSG paint = nextMessage();
+    ASSERT_EQ(paint.message, WM_PAINT);
+    DispatchMessageA(&paint);  // the default processing validates
+    const MSG after = nextMessage();
+    EXPECT_EQ(after.message, WM_TIMER) << "a second paint for the same requests";
+    EXPECT_EQ(after.wParam, 1u);
+}
+
+TEST_F(Windows, HiddenWindowGetsNoPaintUntilShown)
+{
+    HWND window = open(false);
+    InvalidateRect(window, nullptr, FALSE);
+    SetTimer(window, 1, 10, nullptr);
+    EXPECT_EQ(nextMessage().message, WM_TIMER);
+    ShowWindow(window, SW_SHOW);
+    EXPECT_EQ(nextMessage().message, WM_PAINT);
+}
+
+TEST_F(Windows, EraseFillsWithTheClassBrushOnlyWhenAsked)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    const bool erases[] = {false, true};
+    for (bool erase : erases) {
+        SCOPED_TRACE(erase);
+        logged.clear();
+        const w32::Framebuffer pixels = w32::windowFramebuffer(window);
+        ASSERT_NE(pixels.pixels, nullptr);
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) pixels.pixels[y * pixels.pitch + x] = 0x123456;
+        }
+        InvalidateRect(window, nullptr, erase ? TRUE : FALSE);
+        const MSG paint = nextMessage();
+        ASSERT_EQ(paint.message, WM_PAINT);
+        DispatchMessageA(&paint);
+        EXPECT_EQ(contains(messagesTo(window), WM_ERASEBKGND), erase);
+        const std::uint32_t expected = erase ? 0x000000 : 0x123456;
+        EXPECT_EQ(pixels.pixels[0] & 0xFFFFFF, expected);
+        EXPECT_EQ(pixels.pixels[(pixels.height - 1) * pixels.pitch + pixels.width - 1] & 0xFFFFFF, expected);
+    }
+}
+
+TEST_F(Windows, BeginPaintValidatesAndReportsTheArea)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    const RECT part = {10, 20, 30, 40};
+    InvalidateRect(window, &part, FALSE);
+    const RECT other = {100, 5, 120, 25};
+    InvalidateRect(window, &other, FALSE);
+    PAINTSTRUCT paint{};
+    ASSERT_NE(BeginPaint(window, &paint), nullptr);
+    EXPECT_EQ(paint.rcPaint.left, 10);
+    EXPECT_EQ(paint.rcPaint.top, 5);
+    EXPECT_EQ(paint.rcPaint.right, 120);
+    EXPECT_EQ(paint.rcPaint.bottom, 40);
+    EXPECT_FALSE(paint.fErase);
+    EXPECT_TRUE(EndPaint(window, &paint));
+    SetTimer(window, 1, 10, nullptr);
+    EXPECT_EQ(nextMessage().message, WM_TIMER) << "still invalid after BeginPaint";
+}
+
+TEST_F(Windows, HostRepaintRequestsInvalidateWithErase)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    const Uint8 events[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED};
+    for (Uint8 event : events) {
+        SCOPED_TRACE(static_cast<int>(event));
+        logged.clear();
+        pushWindowEvent(window, event);
+        const MSG paint = nextMessage();
+        ASSERT_EQ(paint.message, WM_PAINT);
+        DispatchMessageA(&paint);
+        EXPECT_TRUE(contains(messagesTo(window), WM_ERASEBKGND));
+    }
+}
+
+TEST_F(Windows, ResizeGivesANewClientAreaAndFramebuffer)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    SDL_SetWindowSize(SDL_GetWindowFromID(w32::windowHostId(window)), 400, 300);
+    const MSG paint = nextMessage();
+    ASSERT_EQ(paint.message, WM_PAINT);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+    DispatchMessageA(&paint);
+    const w32::Framebuffer pixels = w32::windowFramebuffer(window);
+    EXPECT_EQ(pixels.width, 400);
+    EXPECT_EQ(pixels.height, 300);
+}
+
+TEST_F(Windows, LateTimersGiveOneMessageEachAndKeepTheirRhythm)
+{
+    HWND window = open(false);
+    SetTimer(window, 1, 10, nullptr);
+    SetTimer(window, 2, 10, nullptr);
+    Sleep(100);  // busy: each timer fell due ten times
+    int counts[3] = {};
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(25)) {
+        const MSG message = nextMessage();
+        ASSERT_EQ(message.message, WM_TIMER);
+        ASSERT_TRUE(message.wParam == 1 || message.wParam == 2);
+        ++counts[message.wParam];
+    }
+    // One for the whole delay, then at most one per period of the 25 ms taken.
+    EXPECT_GE(counts[1], 1);
+    EXPECT_GE(counts[2], 1);
+    EXPECT_LE(counts[1], 4);
+    EXPECT_LE(counts[2], 4);
+}
+
+TEST_F(Windows, TimerFallsDueEveryPeriodAfterItWasSet)
+{
+    HWND window = open(false);
+    const auto set = std::chrono::steady_clock::now();
+    SetTimer(window, 1, 20, nullptr);
+    for (int tick = 1; tick <= 5; ++tick) {
+        SCOPED_TRACE(tick);
+        const MSG message = nextMessage();
+        ASSERT_EQ(message.message, WM_TIMER);
+        EXPECT_GE(std::chrono::steady_clock::now() - set, std::chrono::milliseconds(20 * tick));
+    }
+}
+
+TEST_F(Windows, SettingTheSameTimerAgainStartsItAfresh)
+{
+    HWND window = open(false);
+    SetTimer(window, 1, 50, nullptr);
+    Sleep(30);
+    const auto reset = std::chrono::steady_clock::now();
+    EXPECT_EQ(SetTimer(window, 1, 50, nullptr), 1u);
+    const MSG message = nextMessage();
+    ASSERT_EQ(message.message, WM_TIMER);
+    EXPECT_EQ(message.wParam, 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - reset, std::chrono::milliseconds(50));
+}
+
+TEST_F(Windows, KeyStateChangesOnlyWhenTheKeyMessageIsTaken)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    const bool toggled = (GetKeyState(VK_LEFT) & 1) != 0;
+    pushKey(window, true, SDLK_LEFT);
+    PostMessageA(window, WM_USER, 0, 0);
+    EXPECT_EQ(nextMessage().message, WM_USER);  // the key event is in the queue by now
+    EXPECT_EQ(GetKeyState(VK_LEFT) & 0x8000, 0);
+    EXPECT_EQ(nextMessage().message, WM_KEYDOWN);
+    EXPECT_NE(GetKeyState(VK_LEFT) & 0x8000, 0);
+    EXPECT_LT(GetKeyState(VK_LEFT), 0);
+    EXPECT_NE((GetKeyState(VK_LEFT) & 1) != 0, toggled);
+
+    pushKey(window, true, SDLK_LEFT, SDL_SCANCODE_UNKNOWN, KMOD_NONE, 1);  // auto-repeat
+    EXPECT_EQ(nextMessage().message, WM_KEYDOWN);
+    EXPECT_NE((GetKeyState(VK_LEFT) & 1) != 0, toggled) << "a repeat toggles nothing";
+
+    pushKey(window, false, SDLK_LEFT);
+    PostMessageA(window, WM_USER, 0, 0);
+    EXPECT_EQ(nextMessage().message, WM_USER);
+    EXPECT_NE(GetKeyState(VK_LEFT) & 0x8000, 0);
+    EXPECT_EQ(nextMessage().message, WM_KEYUP);
+    EXPECT_EQ(GetKeyState(VK_LEFT) & 0x8000, 0);
+}
+
+TEST_F(Windows, HostKeysBecomeVirtualKeyMessages)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    constexpr LPARAM ALT = LPARAM{1} << 29;
+    constexpr LPARAM WAS_DOWN = LPARAM{1} << 30;
+    constexpr LPARAM RELEASE = LPARAM{1} << 31;
+    struct Case {
+        bool down;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        Uint16 mod;
+        Uint8 repeat;
+        UINT message;
+        WPARAM key;
+        LPARAM data;
+    };
+    const Case cases[] = {
+        {true, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, 0, WM_KEYDOWN, 37, 1},
+        {true, SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, 0, WM_KEYDOWN, 38, 1},
+        {true, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, 0, WM_KEYDOWN, 39, 1},
+        {true, SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, 0, WM_KEYDOWN, 40, 1},
+        {true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 0, WM_KEYDOWN, 32, 1},
+        {true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 1, WM_KEYDOWN, 32, 1 | WAS_DOWN},
+        {false, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 0, WM_KEYUP, 32, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, 0, WM_KEYDOWN, 13, 1},
+        {true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0, WM_KEYDOWN, 13, 1},
+        {true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, 0, WM_KEYDOWN, VK_ESCAPE, 1},
+        {true, SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, 0, WM_KEYDOWN, VK_TAB, 1},
+        {true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0, WM_KEYDOWN, VK_BACK, 1},
+        {true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYDOWN, 'A', 1},
+        {true, SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, 0, WM_KEYDOWN, 'Z', 1},
+        {true, SDLK_0, SDL_SCANCODE_0, KMOD_NONE, 0, WM_KEYDOWN, '0', 1},
+        {true, SDLK_9, SDL_SCANCODE_9, KMOD_NONE, 0, WM_KEYDOWN, '9', 1},
+        {true, SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, 0, WM_KEYDOWN, VK_F1, 1},
+        {true, SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, 0, WM_KEYDOWN, VK_F12, 1},
+        {true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, 0, WM_KEYDOWN, VK_SHIFT, 1},
+        {true, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, 0, WM_KEYDOWN, VK_SHIFT, 1},
+        {false, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE, 0, WM_KEYUP, VK_SHIFT, 1 | WAS_DOWN | RELEASE},
+        {false, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_NONE, 0, WM_KEYUP, VK_SHIFT, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL, 0, WM_KEYDOWN, VK_CONTROL, 1},
+        {false, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_NONE, 0, WM_KEYUP, VK_CONTROL, 1 | WAS_DOWN | RELEASE},
+        // Alt and whatever is pressed while it is held are system keys.
+        {true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, 0, WM_SYSKEYDOWN, VK_MENU, 1 | ALT},
+        {true, SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, WM_SYSKEYDOWN, 'X', 1 | ALT},
+        {false, SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, WM_SYSKEYUP, 'X', 1 | ALT | WAS_DOWN | RELEASE},
+        {false, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, 0, WM_SYSKEYUP, VK_MENU, 1 | ALT | WAS_DOWN | RELEASE},
+        // A letter of a non-Latin layout goes by the key's place.
+        {true, 0x444, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYDOWN, 'A', 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        pushKey(window, c.down, c.sym, c.scancode, c.mod, c.repeat);
+        const MSG message = nextMessage();
+        EXPECT_EQ(message.message, c.message);
+        EXPECT_EQ(message.wParam, c.key);
+        EXPECT_EQ(message.lParam, c.data);
+        EXPECT_EQ(message.hwnd, window);
+    }
+    // A key the subset has no code for makes no message.
+    pushKey(window, true, SDLK_APPLICATION, SDL_SCANCODE_APPLICATION);
+    pushKey(window, true, SDLK_b, SDL_SCANCODE_B);
+    EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>('B'));
+}
+
+TEST_F(Windows, TranslateAddsCharactersForPrintableKeys)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    pushKey(window, true, SDLK_q, SDL_SCANCODE_Q);
+    const MSG key = nextMessage();
+    ASSERT_EQ(key.message, WM_KEYDOWN);
+    EXPECT_TRUE(TranslateMessage(&key));
+    const MSG character = nextMessage();
+    EXPECT_EQ(character.message, WM_CHAR);
+    EXPECT_EQ(character.wParam, static_cast<WPARAM>('q'));
+    pushKey(window, true, SDLK_UP, SDL_SCANCODE_UP);
+    const MSG arrow = nextMessage();
+    EXPECT_TRUE(TranslateMessage(&arrow));
+    SetTimer(window, 1, 10, nullptr);
+    EXPECT_EQ(nextMessage().message, WM_TIMER) << "an arrow has no character";
+    EXPECT_FALSE(TranslateMessage(&character));
+}
+
+TEST_F(Windows, CloseButtonAndAltF4EndInWmDestroy)
+{
+    enum class How { closeButton, altF4 };
+    for (How how : {How::closeButton, How::altF4}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        logged.clear();
+        quitOnDestroy = true;
+        HWND window = open(true);
+        paintOnce(window);
+        if (how == How::closeButton) {
+            pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+        } else {
+            pushKey(window, true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT);
+            const MSG key = nextMessage();
+            ASSERT_EQ(key.message, WM_SYSKEYDOWN);
+            DispatchMessageA(&key);
+        }
+        MSG quit{};
+        EXPECT_FALSE(GetMessageA(&quit, nullptr, 0, 0));
+        EXPECT_EQ(quit.message, WM_QUIT);
+        const std::vector<UINT> messages = messagesTo(window);
+        const auto close = std::find(messages.begin(), messages.end(), WM_CLOSE);
+        ASSERT_NE(close, messages.end());
+        EXPECT_NE(std::find(close, messages.end(), WM_DESTROY), messages.end());
+        EXPECT_FALSE(IsWindowVisible(window));
+        EXPECT_EQ(w32::windowHostId(window), 0u);
+    }
+}
+
+TEST_F(Windows, F4WithoutAltClosesNothing)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    pushKey(window, true, SDLK_F4, SDL_SCANCODE_F4);
+    const MSG key = nextMessage();
+    ASSERT_EQ(key.message, WM_KEYDOWN);
+    DispatchMessageA(&key);
+    EXPECT_FALSE(contains(messagesTo(window), WM_CLOSE));
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(Windows, TerminationClosesTheVisibleWindows)
+{
+    quitOnDestroy = true;
+    HWND shown = open(true);
+    HWND hidden = open(false);
+    paintOnce(shown);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    MSG message{};
+    EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
+    EXPECT_TRUE(contains(messagesTo(shown), WM_DESTROY));
+    EXPECT_FALSE(contains(messagesTo(hidden), WM_CLOSE));
+    EXPECT_NE(w32::windowHostId(hidden), 0u);
+}
+
+TEST_F(Windows, DestroyedWindowTakesItsTimersAndMessagesAlong)
+{
+    HWND doomed = open(true);
+    HWND other = open(false);
+    SetTimer(doomed, 1, 10, nullptr);
+    PostMessageA(doomed, WM_USER, 0, 0);
+    pushKey(doomed, true, SDLK_c, SDL_SCANCODE_C);
+    PostMessageA(other, WM_USER, 0, 0);
+    EXPECT_EQ(nextMessage().hwnd, doomed);  // the key event is taken into the queue here
+    PostMessageA(doomed, WM_USER, 1, 0);
+    EXPECT_TRUE(DestroyWindow(doomed));
+    EXPECT_FALSE(DestroyWindow(doomed));
+    EXPECT_FALSE(PostMessageA(doomed, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessageA(doomed, WM_USER, 0, 0), 0);
+    SetTimer(other, 2, 10, nullptr);
+    const MSG first = nextMessage();
+    EXPECT_EQ(first.hwnd, other);
+    EXPECT_EQ(first.message, WM_USER);
+    const MSG second = nextMessage();
+    EXPECT_EQ(second.hwnd, other);
+    EXPECT_EQ(second.message, WM_TIMER);
+    EXPECT_EQ(second.wParam, 2u);
+}
+
+// The shell's own shape: the launcher's creation runs the game window and its loop; closing
+// the game posts one quit, the launcher another, and the outer loop ends on that second one.
+LRESULT CALLBACK gameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    logged.push_back({window, message, wParam});
+    if (message == WM_CREATE) SetTimer(window, 1, 10, nullptr);
+    if (message == WM_TIMER) pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);  // the player closes it
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int innerQuits = 0;
+
+LRESULT CALLBACK launcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    logged.push_back({window, message, wParam});
+    if (message == WM_CREATE) {
+        HWND game = CreateWindowExA(0, "StopGame", "StopGame", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    800, 600, nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(game, SW_SHOW);
+        MSG inner;
+        while (GetMessageA(&inner, nullptr, 0, 0)) DispatchMessageA(&inner);
+        ++innerQuits;
+        PostQuitMessage(0);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(Windows, StopSequenceEndsBothLoopsWithTwoQuitMessages)
+{
+    WNDCLASSA game{};
+    game.lpfnWndProc = gameProc;
+    game.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    game.lpszClassName = "StopGame";
+    WNDCLASSA launcher = game;
+    launcher.lpfnWndProc = launcherProc;
+    launcher.lpszClassName = "StopLauncher";
+    ASSERT_NE(RegisterClassA(&game), 0);
+    ASSERT_NE(RegisterClassA(&launcher), 0);
+
+    HWND outer = CreateWindowExA(0, "StopLauncher", "StopLauncher", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 800, 600, nullptr, nullptr, nullptr, nullptr);
+    opened.push_back(outer);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(innerQuits, 1);
+    EXPECT_FALSE(IsWindowVisible(outer));  // hidden all game long
+    ShowWindow(outer, SW_SHOWDEFAULT);
+    MSG message{};
+    EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0)) << "the second quit should end the outer loop at once";
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 0u);
+    ASSERT_FALSE(logged.empty());
+    const HWND gameWindow = logged[1].window;
+    const std::vector<UINT> gameMessages = messagesTo(gameWindow);
+    EXPECT_TRUE(contains(gameMessages, WM_CLOSE));
+    EXPECT_TRUE(contains(gameMessages, WM_DESTROY));
+    EXPECT_FALSE(contains(messagesTo(outer), WM_DESTROY));
+}
+
+}  // namespace
