@@ -7,9 +7,12 @@ function(vorlapine_test name label)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # Escaped, or test discovery keeps only the first of several variables.
-  string(REPLACE ";" "\\;" env "${ARG_ENV}")
+  # The variables go through `cmake -E env`: test discovery splits an ENVIRONMENT list and
+  # would keep only its first entry.
+  if(ARG_ENV)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} ENVIRONMENT "${env}")
+    PROPERTIES LABELS ${label})
 endfunction()

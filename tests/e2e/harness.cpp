@@ -358,7 +358,7 @@ void XServer::tap(const std::string& key) const
 
 Image XServer::screenshot(unsigned long window) const
 {
-    const Outcome shot = client({"import", "-window", std::to_string(window), "ppm:-"});
+    const Outcome shot = client({"import", "-window", std::to_string(window), "-depth", "8", "ppm:-"});
     if (shot.status != 0) throw std::runtime_error("import failed: " + shot.err);
     return parsePpm(shot.out);
 }
@@ -380,16 +380,16 @@ Game::Game(const XServer& server, const WorkDir& dir, Options options)
                                      options.executable.empty() ? gamePath() : options.executable};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    const int output = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     try {
-        reaper_ = spawn(argv, env, devNull, log, log);
+        reaper_ = spawn(argv, env, devNull, output, output);
     } catch (...) {
         close(devNull);
-        close(log);
+        close(output);
         throw;
     }
     close(devNull);
-    close(log);
+    close(output);
     const bool started = waitFor(
         [&] {
             std::istringstream lines(readFile(reportPath_));

@@ -116,7 +116,7 @@ protected:
         return out;
     }
 
-    Picture screenshot() { return parsePpm(tool({"import", "-window", window, "ppm:-"})); }
+    Picture screenshot() { return parsePpm(tool({"import", "-window", window, "-depth", "8", "ppm:-"})); }
 
     // Waits until the box shows `color`, as far as screenshots tell.
     bool boxTurns(COLORREF color)

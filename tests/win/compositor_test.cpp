@@ -9,6 +9,7 @@
 #include "compositor.h"
 #include "frame.h"
 #include "host.h"
+#include "host_sdl.h"
 #include "internal.h"
 #include "shell.h"
 #include "world.h"
@@ -170,32 +171,40 @@ TEST_F(CompositorTest, GameOverCoversTheWholeFrameScoreLineIncluded)
     EXPECT_TRUE(shown() == over.pixels);
 }
 
-TEST_F(CompositorTest, ScoreLineIsWhiteOnTheHudBoxCentredAt400)
+TEST_F(CompositorTest, HudTextIsWhiteOnABoxCentredOnItsPoint)
 {
+    // Low in the sky, where it is lighter than the HUD blue, the box shows against it.
     world.score = 40;
-    beginFrame();  // no background: the box shows against the new, black buffer
-    drawHudText(400, 10, "%s : %10d", world.scoreLabel, world.score);
+    beginFrame();
+    drawBackground(0);
+    drawHudText(400, 300, "%s : %10d", world.scoreLabel, world.score);
     endFrame();
     EXPECT_STREQ(world.textBuf, "Your Point  :         40");
     const Pixels frame = shown();
-    int left = 800, right = -1, top = 600, bottom = -1, white = 0, other = 0;
+    const Pixels plain = skyAt(0);
+    int left = 800, right = -1, top = 600, bottom = -1;
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 800; ++x) {
-            const std::uint32_t pixel = frame[y * 800 + x];
-            if (pixel == 0) continue;
+            if (frame[y * 800 + x] == plain[y * 800 + x]) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_EQ(top, 300);
+    EXPECT_EQ(bottom, 315) << "as tall as the 16-pixel cells";
+    EXPECT_LE(std::abs((left + right + 1) - 800), 1) << left << ".." << right;
+    int white = 0, other = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const std::uint32_t pixel = frame[y * 800 + x];
             white += pixel == 0xFFFFFFu;
             other += pixel != 0xFFFFFFu && pixel != 0x2A2E73u;
         }
     }
-    EXPECT_EQ(top, 10);
-    EXPECT_EQ(bottom, 25) << "as tall as the 16-pixel cells";
-    EXPECT_LE(std::abs((left + right + 1) - 800), 1) << left << ".." << right;
     EXPECT_GT(white, 0);
-    EXPECT_EQ(other, 0) << "only white letters on the HUD blue";
+    EXPECT_EQ(other, 0) << "only white letters on the HUD blue, the whole box filled";
 }
 
 TEST_F(CompositorTest, AFrameReleasesEveryObjectItMade)
