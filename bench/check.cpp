@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "host.h"
 #include "our_frame.h"
 #include "scenes.h"
 #include "sdl_frame.h"
+#include "world.h"
 
 namespace bench {
 
@@ -69,6 +72,39 @@ long compare(const char* what, Scene scene, std::int32_t offset, const Pixels& o
     return differences;
 }
 
+// What the scene shows, from the World as it stands before the frame.
+void describeScene(Scene scene)
+{
+    int enemies = 0;
+    const bool enemiesDrawn = !(world.bossPhase.load() != 0 && world.rage.load() == 0) && world.gameOver == 0;
+    for (const EnemySlot& enemy : world.enemies) {
+        const bool due = tickCount() - world.startTick > enemy.spawnMs;
+        const std::int32_t x = enemy.x.load();
+        if (enemiesDrawn && enemy.active != 0 && due && x > -40 && x < 800) ++enemies;
+    }
+    int shots = 0;
+    for (const BulletSlot& shot : world.bullets) shots += shot.active != 0 ? 1 : 0;
+    std::printf("%s: %d enemies in view, %d shots, boss %s, game over %s\n", sceneName(scene), enemies, shots,
+                world.bossPhase.load() != 0 ? "drawn with its label" : "absent", world.gameOver != 0 ? "yes" : "no");
+}
+
+void writePpm(const char* directory, Scene scene, const char* what, const Pixels& pixels, int width, int height)
+{
+    const std::string path = std::string(directory) + "/" + sceneName(scene) + "-" + what + ".ppm";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::printf("  cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (std::uint32_t pixel : pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+}
+
 bool allOneColor(const Pixels& pixels)
 {
     for (std::uint32_t pixel : pixels) {
@@ -79,7 +115,7 @@ bool allOneColor(const Pixels& pixels)
 
 }  // namespace
 
-int runCheck()
+int runCheck(const char* dumpDirectory)
 {
     const WindowPixels window = ourWindowPixels();
     const SDL_Surface* sdlWindow = sdlWindowSurface();
@@ -95,6 +131,8 @@ int runCheck()
         int printed = 0;
         bool drifted = false;
         bool blank = false;
+        setUpScene(scene, OFFSETS[0]);
+        describeScene(scene);
         for (std::int32_t offset : OFFSETS) {
             setUpScene(scene, offset);
             ourFrame();
@@ -104,7 +142,12 @@ int runCheck()
             // Both ways of the SDL2 frame: a new back surface per frame and a kept one.
             setUpScene(scene, offset);
             sdlFrame(false);
-            differences += compare("sdl2", scene, offset, ours, copySdl(), window.width, &printed);
+            const Pixels theirs = copySdl();
+            if (dumpDirectory != nullptr && offset == OFFSETS[0]) {
+                writePpm(dumpDirectory, scene, "frame", ours, window.width, window.height);
+                writePpm(dumpDirectory, scene, "sdl2", theirs, window.width, window.height);
+            }
+            differences += compare("sdl2", scene, offset, ours, theirs, window.width, &printed);
             setUpScene(scene, offset);
             sdlFrame(true);
             differences += compare("sdl2-kept", scene, offset, ours, copySdl(), window.width, &printed);

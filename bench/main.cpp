@@ -4,7 +4,8 @@
 //   sdl2/SCENE    the same frame written with SDL_LoadBMP_RW and SDL_BlitSurface
 //   sdl2-kept/SCENE  the same, keeping its back surface between frames (for reference only)
 // The last line is the summary of median times: frame/floor and frame/sdl2 per scene.
-// `vorlapine-bench --check` compares the pixels of our frame and the SDL2 frame instead.
+// `vorlapine-bench --check [--dump=DIR]` compares the pixels of our frame and the SDL2 frame
+// instead (and writes them to DIR as PPM files).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "check.h"
 #include "copy_floor.h"
@@ -28,6 +31,8 @@ using bench::Scene;
 // Collects the median time of every benchmark while the console shows the usual table.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    explicit SummaryReporter(bool color) : ConsoleReporter(color ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -80,6 +85,20 @@ void registerFrame(const char* kind, Scene scene, Frame frame)
     })->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
+// Colours as the library's own reporter would choose them: --benchmark_color, else a terminal.
+bool wantColor(const std::vector<char*>& args)
+{
+    bool color = isatty(STDOUT_FILENO) != 0;
+    constexpr const char* FLAG = "--benchmark_color=";
+    for (const char* arg : args) {
+        if (arg == nullptr || std::strncmp(arg, FLAG, std::strlen(FLAG)) != 0) continue;
+        const std::string value = arg + std::strlen(FLAG);
+        if (value == "true" || value == "yes" || value == "1") color = true;
+        if (value == "false" || value == "no" || value == "0") color = false;
+    }
+    return color;
+}
+
 double ratio(double a, double b)
 {
     return b > 0 ? a / b : 0;
@@ -90,6 +109,8 @@ double ratio(double a, double b)
 int main(int argc, char** argv)
 {
     bool check = false;
+    const char* dumpDirectory = nullptr;
+    constexpr const char* DUMP_FLAG = "--dump=";
     // Five repetitions of at least 0.2 s each unless the command line says otherwise;
     // flags given later win.
     std::vector<char*> args = {argv[0]};
@@ -100,6 +121,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0)
             check = true;
+        else if (std::strncmp(argv[i], DUMP_FLAG, std::strlen(DUMP_FLAG)) == 0)
+            dumpDirectory = argv[i] + std::strlen(DUMP_FLAG);
         else
             args.push_back(argv[i]);
     }
@@ -110,7 +133,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorlapine-bench: cannot make the SDL2 frame's surfaces\n");
         return 2;
     }
-    if (check) return bench::runCheck();
+    if (check) return bench::runCheck(dumpDirectory);
 
     for (Scene scene : bench::SCENES) {
         registerFrame("floor", scene, [] { bench::copyFloorFrame(); });
@@ -122,7 +145,7 @@ int main(int argc, char** argv)
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    SummaryReporter reporter;
+    SummaryReporter reporter(wantColor(args));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

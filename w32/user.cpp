@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_sdl.h"
@@ -32,9 +33,11 @@ namespace {
 // leaves a client area of 784 x 561.
 constexpr int FRAME_BORDER = 8;
 constexpr int FRAME_CAPTION = 23;
+// Timer periods outside these are moved to the nearer bound, as the platform does.
 constexpr UINT MIN_TIMER_PERIOD_MS = 10;
 constexpr UINT MAX_TIMER_PERIOD_MS = 0x7FFFFFFF;
-// Beyond this the queue refuses further messages (PostMessageA returns FALSE).
+// The platform's quota of posted messages: beyond it PostMessageA returns FALSE, and further
+// key input is dropped.
 constexpr std::size_t QUEUE_LIMIT = 10000;
 // Longest single wait for host events: a termination signal that lands on another thread
 // does not wake the wait, so it is noticed at the latest this much later.
@@ -65,6 +68,13 @@ bool quitPending = false;
 int quitCode = 0;
 std::uint64_t showCount = 0;
 std::uint8_t keyState[256] = {};
+
+// The queue and the windows have no lock: they belong to the thread that first used them.
+[[maybe_unused]] bool onWindowThread()
+{
+    static const std::thread::id windowThread = std::this_thread::get_id();
+    return std::this_thread::get_id() == windowThread;
+}
 
 std::int64_t nowUs()
 {
@@ -214,6 +224,7 @@ char systemIcon;
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     assert(windowClass != nullptr && windowClass->lpszClassName != nullptr);
     assert(!IS_INTRESOURCE(windowClass->lpszClassName) && "class atoms as names are not supported");
     assert(windowClass->cbClsExtra == 0 && windowClass->cbWndExtra == 0 && "extra bytes are not supported");
@@ -227,6 +238,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     assert(exStyle == 0 && "extended styles are not supported");
     assert((style & ~(WS_OVERLAPPEDWINDOW | WS_VISIBLE)) == 0 && "only overlapped top-level windows");
     assert(parent == nullptr && menu == nullptr && "child windows and menus are not supported");
@@ -349,6 +361,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     const W32Window* record = live(window);
     if (record == nullptr) return 0;
     return record->procedure(window, message, wParam, lParam);
@@ -356,6 +369,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     if (window != nullptr && live(window) == nullptr) return FALSE;
     if (posted.size() >= QUEUE_LIMIT) return FALSE;
     posted.push_back(makeMessage(window, message, wParam, lParam));
@@ -365,6 +379,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax)
 {
     assert(message != nullptr);
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     assert(window == nullptr && filterMin == 0 && filterMax == 0 && "message filters are not supported");
     (void)window;
     (void)filterMin;
@@ -396,12 +411,14 @@ LRESULT DispatchMessageA(const MSG* message)
 
 void PostQuitMessage(int exitCode)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     quitPending = true;
     quitCode = exitCode;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void* timerProc)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     assert(timerProc == nullptr && "timer procedures are not supported");
     assert(window != nullptr && id != 0 && "only window timers with an id are supported");
     (void)timerProc;
@@ -421,6 +438,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void* timerProc)
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
+    assert(onWindowThread() && "windows and their queue belong to one thread");
     assert(window != nullptr && "invalidating every window is not supported");
     W32Window* record = live(window);
     if (record == nullptr) return FALSE;

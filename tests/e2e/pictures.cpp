@@ -141,24 +141,28 @@ Overlap compareSprite(const Image& picture, const Image& sprite, int x, int y, b
 std::optional<Found> findSprite(const Image& picture, const Image& sprite, const std::vector<int>& xs,
                                 const std::vector<int>& ys, double minRatio, int minCompared)
 {
-    // A few spread pixels first: most candidates fail on them at once.
-    std::vector<std::pair<int, int>> probes;
-    for (int sy = 0; sy < sprite.height; sy += 3) {
-        for (int sx = (sy * 7) % 5; sx < sprite.width; sx += 5) {
-            if (sprite.at(sx, sy) != KEY_RGB) probes.emplace_back(sx, sy);
+    // Some spread pixels first: most candidates fail on them at once.
+    std::vector<std::pair<int, int>> opaque;
+    for (int sy = 0; sy < sprite.height; ++sy) {
+        for (int sx = 0; sx < sprite.width; ++sx) {
+            if (sprite.at(sx, sy) != KEY_RGB) opaque.emplace_back(sx, sy);
         }
     }
+    constexpr std::size_t PROBES = 64;
+    std::vector<std::pair<int, int>> probes;
+    for (std::size_t i = 0; i < PROBES && !opaque.empty(); ++i) probes.push_back(opaque[i * opaque.size() / PROBES]);
     std::optional<Found> best;
     for (int y : ys) {
         for (int x : xs) {
             int seen = 0;
-            int agreeing = 0;
+            int differing = 0;
             for (const auto& [sx, sy] : probes) {
                 if (!picture.contains(x + sx, y + sy)) continue;
                 ++seen;
-                if (picture.at(x + sx, y + sy) == sprite.at(sx, sy)) ++agreeing;
+                if (picture.at(x + sx, y + sy) != sprite.at(sx, sy)) ++differing;
             }
-            if (seen == 0 || agreeing < minRatio * seen - 1) continue;
+            // Too few probes inside the picture say nothing: let the full comparison decide.
+            if (seen >= 8 && differing > (1.0 - minRatio) * seen + 2) continue;
             const Overlap overlap = compareSprite(picture, sprite, x, y);
             if (overlap.compared < minCompared || overlap.ratio() < minRatio) continue;
             if (!best || overlap.equal > best->overlap.equal) best = Found{x, y, overlap};

@@ -1,0 +1,116 @@
+#include "game_view.h"
+
+#include <unistd.h>
+
+#include <map>
+#include <stdexcept>
+
+namespace e2e {
+
+std::optional<PlayerView> findPlayer(const Image& picture)
+{
+    std::optional<PlayerView> best;
+    for (const char* pose : {"player.bmp", "player_up.bmp", "player_down.bmp"}) {
+        // At y = -20 only the figure's lowest five rows are in the picture.
+        const auto found = findSprite(picture, asset(pose), range(-20, 690, 10), range(-20, 540, 10), 0.9, 20);
+        if (found && (!best || found->overlap.equal > best->overlap.equal))
+            best = PlayerView{pose, found->x, found->y, found->overlap};
+    }
+    return best;
+}
+
+std::optional<int> readScore(const Image& picture, int from, int to)
+{
+    static std::map<int, TextPixels> lines;
+    for (int score = from; score <= to; score += 10) {
+        auto it = lines.find(score);
+        if (it == lines.end()) it = lines.emplace(score, hudText(scoreLine(score), 400, 10)).first;
+        if (compareText(picture, it->second).exact()) return score;
+    }
+    return std::nullopt;
+}
+
+bool showsGameOver(const Image& picture)
+{
+    const Overlap overlap = compareSprite(picture, asset("game_over.bmp"), 0, 0, false);
+    return overlap.compared == picture.width * picture.height && overlap.exact();
+}
+
+std::vector<Found> findEnemies(const Image& picture, const std::string& sprite, double minRatio)
+{
+    std::vector<Found> found;
+    for (int row : ENEMY_ROWS) {
+        if (auto enemy = findSprite(picture, asset(sprite), range(-40, CLIENT_WIDTH - 1), {row}, minRatio, 40))
+            found.push_back(*enemy);
+    }
+    return found;
+}
+
+int pixelsOffSky(const Image& picture, const std::vector<Box>& allowed, int fromX)
+{
+    const int shift = findSkyShift(picture).first;
+    int off = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = fromX; x < picture.width; ++x) {
+            bool inside = false;
+            for (const Box& box : allowed) inside = inside || box.contains(x, y);
+            if (!inside && picture.at(x, y) != skyPixel(shift, x, y)) ++off;
+        }
+    }
+    return off;
+}
+
+Session::Session(std::vector<std::string> serverArgs, Game::Options options)
+    : x(dir, std::move(serverArgs)), game(x, dir, std::move(options)), window(game.waitForWindow())
+{
+}
+
+std::pair<Image, bool> Session::shootUntil(const std::function<bool(const Image&)>& done, milliseconds timeout) const
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        Image picture = shot();
+        if (done(picture)) return {std::move(picture), true};
+        if (Clock::now() >= deadline) return {std::move(picture), false};
+    }
+}
+
+Image reachGameOver(const Session& session)
+{
+    // Into the first enemy's row (box y 20..67): the front point is at y + 12.
+    for (int tries = 0;; ++tries) {
+        const Image picture = session.shot();
+        if (showsGameOver(picture)) return picture;
+        const auto player = findPlayer(picture);
+        if (!player) {
+            keepPicture(picture, "reach_game_over_no_player");
+            throw std::runtime_error("reachGameOver: the player is not in the picture");
+        }
+        if (player->y >= 10 && player->y <= 40) break;
+        if (tries == 40) throw std::runtime_error("reachGameOver: cannot steer into the first enemy's row");
+        // Longer than one controls tick, so that the tick sees the key down once or twice.
+        const std::string key = player->y < 10 ? "Down" : "Up";
+        session.x.keyDown(key);
+        pause(milliseconds(45));
+        session.x.keyUp(key);
+        pause(milliseconds(40));
+    }
+    session.x.keyDown("Right");
+    auto [picture, over] = session.shootUntil(showsGameOver, seconds(20));
+    session.x.keyUp("Right");
+    if (!over) {
+        keepPicture(picture, "reach_game_over_failed");
+        throw std::runtime_error("reachGameOver: flying right never touched the enemy");
+    }
+    return picture;
+}
+
+std::string procExe(pid_t pid)
+{
+    char path[4096];
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
+    return length < 0 ? std::string() : std::string(path, static_cast<std::size_t>(length));
+}
+
+}  // namespace e2e
