@@ -4,6 +4,8 @@
 //   sdl2/SCENE    the same frame written with SDL_LoadBMP_RW and SDL_BlitSurface
 //   sdl2-kept/SCENE  the same, keeping its back surface between frames (for reference only)
 // The last line is the summary of median times: frame/floor and frame/sdl2 per scene.
+// With --paced, the floor, our frame and the SDL2 frame are also timed 19 ms apart, as the
+// game's timers space them (paced-KIND/SCENE): every such frame starts with cold caches.
 // `vorlapine-bench --check [--dump=DIR]` compares the pixels of our frame and the SDL2 frame
 // instead (and writes them to DIR as PPM files).
 #include <benchmark/benchmark.h>
@@ -27,6 +29,8 @@
 namespace {
 
 using bench::Scene;
+
+constexpr double GAME_FRAMES_PER_SECOND = 53;  // the two window timers' repaints together
 
 // Collects the median time of every benchmark while the console shows the usual table.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -99,6 +103,28 @@ bool wantColor(const std::vector<char*>& args)
     return color;
 }
 
+// Times `frame` with the game's pause before each one: at its nominal 53 frames a second a frame
+// comes about every 19 ms, and the pause is not timed.
+template <typename Frame>
+void registerPaced(const char* kind, Scene scene, Frame frame)
+{
+    constexpr useconds_t GAME_FRAME_GAP_US = 19000;
+    const std::string name = "paced-" + nameOf(kind, scene);
+    benchmark::RegisterBenchmark(name.c_str(), [scene, frame](benchmark::State& state) {
+        std::uint64_t count = 0;
+        bench::setUpScene(scene, bench::offsetOfFrame(count));
+        for (auto _ : state) {
+            state.PauseTiming();
+            usleep(GAME_FRAME_GAP_US);
+            bench::resetScene(scene, bench::offsetOfFrame(count++));
+            state.ResumeTiming();
+            frame();
+            benchmark::ClobberMemory();
+        }
+        if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
+    })->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(100)->Repetitions(3);
+}
+
 double ratio(double a, double b)
 {
     return b > 0 ? a / b : 0;
@@ -109,6 +135,7 @@ double ratio(double a, double b)
 int main(int argc, char** argv)
 {
     bool check = false;
+    bool paced = false;
     const char* dumpDirectory = nullptr;
     constexpr const char* DUMP_FLAG = "--dump=";
     // Five repetitions of at least 0.2 s each unless the command line says otherwise;
@@ -121,6 +148,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0)
             check = true;
+        else if (std::strcmp(argv[i], "--paced") == 0)
+            paced = true;
         else if (std::strncmp(argv[i], DUMP_FLAG, std::strlen(DUMP_FLAG)) == 0)
             dumpDirectory = argv[i] + std::strlen(DUMP_FLAG);
         else
@@ -141,6 +170,13 @@ int main(int argc, char** argv)
         registerFrame("sdl2", scene, [] { bench::sdlFrame(false); });
         registerFrame("sdl2-kept", scene, [] { bench::sdlFrame(true); });
     }
+    if (paced) {
+        for (Scene scene : bench::SCENES) {
+            registerPaced("floor", scene, [] { bench::copyFloorFrame(); });
+            registerPaced("frame", scene, [] { bench::ourFrame(); });
+            registerPaced("sdl2", scene, [] { bench::sdlFrame(false); });
+        }
+    }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
@@ -153,6 +189,24 @@ int main(int argc, char** argv)
         return ratio(reporter.median(nameOf("frame", scene)), reporter.median(nameOf(kind, scene)));
     };
     std::printf("window %d x %d; median real time per frame\n", window.width, window.height);
+    if (paced) {
+        auto pacedOver = [&](const char* kind, Scene scene) {
+            return ratio(reporter.median("paced-" + nameOf("frame", scene)),
+                         reporter.median("paced-" + nameOf(kind, scene)));
+        };
+        // Microseconds per frame times 53 frames a second, over a million: the share of one core.
+        auto share = [&](const char* kind, Scene scene) {
+            return reporter.median("paced-" + nameOf(kind, scene)) * GAME_FRAMES_PER_SECOND / 1e4;
+        };
+        std::printf("paced, 19 ms apart: frame/floor play %.2f boss %.2f over %.2f; frame/sdl2 play %.2f boss %.2f "
+                    "over %.2f\n",
+                    pacedOver("floor", Scene::play), pacedOver("floor", Scene::boss), pacedOver("floor", Scene::over),
+                    pacedOver("sdl2", Scene::play), pacedOver("sdl2", Scene::boss), pacedOver("sdl2", Scene::over));
+        std::printf("paced, share of one core at 53 frames a second: floor play %.1f%% boss %.1f%% over %.1f%%; "
+                    "frame play %.1f%% boss %.1f%% over %.1f%%\n",
+                    share("floor", Scene::play), share("floor", Scene::boss), share("floor", Scene::over),
+                    share("frame", Scene::play), share("frame", Scene::boss), share("frame", Scene::over));
+    }
     std::printf("frame/sdl2-kept play %.2f boss %.2f over %.2f (the SDL2 frame keeping its back surface)\n",
                 frameOver("sdl2-kept", Scene::play), frameOver("sdl2-kept", Scene::boss),
                 frameOver("sdl2-kept", Scene::over));
