@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -60,12 +63,12 @@ int pixelsOffSky(const Image& picture, const std::vector<Box>& allowed, int from
     return off;
 }
 
-Session::Session(std::vector<std::string> serverArgs, Game::Options options)
+Scene::Scene(std::vector<std::string> serverArgs, Game::Options options)
     : x(dir, std::move(serverArgs)), game(x, dir, std::move(options)), window(game.waitForWindow())
 {
 }
 
-std::pair<Image, bool> Session::shootUntil(const std::function<bool(const Image&)>& done, milliseconds timeout) const
+std::pair<Image, bool> Scene::shootUntil(const std::function<bool(const Image&)>& done, milliseconds timeout) const
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -75,11 +78,11 @@ std::pair<Image, bool> Session::shootUntil(const std::function<bool(const Image&
     }
 }
 
-Image reachGameOver(const Session& session)
+Image reachGameOver(const Scene& scene)
 {
     // Into the first enemy's row (box y 20..67): the front point is at y + 12.
     for (int tries = 0;; ++tries) {
-        const Image picture = session.shot();
+        const Image picture = scene.shot();
         if (showsGameOver(picture)) return picture;
         const auto player = findPlayer(picture);
         if (!player) {
@@ -90,14 +93,14 @@ Image reachGameOver(const Session& session)
         if (tries == 40) throw std::runtime_error("reachGameOver: cannot steer into the first enemy's row");
         // Longer than one controls tick, so that the tick sees the key down once or twice.
         const std::string key = player->y < 10 ? "Down" : "Up";
-        session.x.keyDown(key);
+        scene.x.keyDown(key);
         pause(milliseconds(45));
-        session.x.keyUp(key);
+        scene.x.keyUp(key);
         pause(milliseconds(40));
     }
-    session.x.keyDown("Right");
-    auto [picture, over] = session.shootUntil(showsGameOver, seconds(20));
-    session.x.keyUp("Right");
+    scene.x.keyDown("Right");
+    auto [picture, over] = scene.shootUntil(showsGameOver, seconds(20));
+    scene.x.keyUp("Right");
     if (!over) {
         keepPicture(picture, "reach_game_over_failed");
         throw std::runtime_error("reachGameOver: flying right never touched the enemy");
@@ -111,6 +114,26 @@ std::string procExe(pid_t pid)
     const std::string link = "/proc/" + std::to_string(pid) + "/exe";
     const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
     return length < 0 ? std::string() : std::string(path, static_cast<std::size_t>(length));
+}
+
+std::vector<pid_t> childrenOf(pid_t pid)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the name may hold blanks and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == pid)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
 }
 
 }  // namespace e2e

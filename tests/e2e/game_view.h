@@ -38,8 +38,8 @@ struct Box {
 int pixelsOffSky(const Image& picture, const std::vector<Box>& allowed, int fromX = 0);
 
 // A private server with the game started and its window shown.
-struct Session {
-    explicit Session(std::vector<std::string> serverArgs = {}, Game::Options options = {});
+struct Scene {
+    explicit Scene(std::vector<std::string> serverArgs = {}, Game::Options options = {});
     WorkDir dir;
     XServer x;
     Game game;
@@ -52,8 +52,9 @@ struct Session {
 
 // Steers the player into the first enemy's row and flies it right until the game is over;
 // returns the first game-over picture.
-Image reachGameOver(const Session& session);
+Image reachGameOver(const Scene& scene);
 
 std::string procExe(pid_t pid);  // the executable a process runs
+std::vector<pid_t> childrenOf(pid_t pid);  // the processes whose parent it is
 
 }  // namespace e2e

@@ -25,17 +25,12 @@ namespace {
 std::vector<std::string> environmentWith(const Environment& env)
 {
     std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        bool changed = false;
-        for (const auto& change : env.changes) changed = changed || change.first == name;
-        if (!changed) result.push_back(text);
-    }
-    for (const auto& [name, value] : env.changes) {
-        // The last change of a name wins.
-        std::erase_if(result, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
-        if (value) result.push_back(name + "=" + *value);
+    for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
+    // In order, so that the last change of a name wins.
+    for (const auto& change : env.changes) {
+        const std::string prefix = change.first + "=";
+        std::erase_if(result, [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; });
+        if (change.second) result.push_back(prefix + *change.second);
     }
     return result;
 }
@@ -196,17 +191,20 @@ Outcome run(const std::vector<std::string>& argv, const Environment& env, millis
     return outcome;
 }
 
-void requireTools()
+void requireTools(const std::vector<std::pair<std::string, std::string>>& tools)
 {
-    static const std::pair<const char*, const char*> tools[] = {
-        {"Xvfb", "xvfb"}, {"xdotool", "xdotool"}, {"import", "imagemagick"}, {"xwininfo", "x11-utils"}};
     std::string missing;
     for (const auto& [tool, package] : tools) {
-        if (!onPath(tool)) missing += std::string(" ") + tool + " (Debian package " + package + ")";
+        if (!onPath(tool)) missing += " " + tool + " (Debian package " + package + ")";
     }
     if (!missing.empty())
         throw std::runtime_error("the end-to-end tests need tools that are not installed:" + missing +
                                  "; scripts/deps.sh installs them");
+}
+
+void requireTools()
+{
+    requireTools({{"Xvfb", "xvfb"}, {"xdotool", "xdotool"}, {"import", "imagemagick"}, {"xwininfo", "x11-utils"}});
 }
 
 bool waitFor(const std::function<bool()>& done, milliseconds timeout, milliseconds interval)
@@ -399,7 +397,10 @@ Game::Game(const XServer& server, const WorkDir& dir, Options options)
             return pid_ != 0;
         },
         seconds(10));
-    if (!started) throw std::runtime_error("the reaper did not start the game: " + log());
+    if (!started) {
+        endGroup(reaper_);
+        throw std::runtime_error("the reaper did not start the game: " + log());
+    }
 }
 
 Game::~Game() { waitForAll(milliseconds(0)); }

@@ -135,8 +135,9 @@ struct Outcome {
 
 // Runs a program (looked up on PATH) to its end, killed after `timeout`.
 Outcome run(const std::vector<std::string>& argv, const Environment& env = {}, milliseconds timeout = seconds(20));
-// Fails loudly when one of the tools the suite needs is not installed.
-void requireTools();
+// Fails loudly when one of the tools (with the Debian packages that bring them) is not installed.
+void requireTools(const std::vector<std::pair<std::string, std::string>>& tools);
+void requireTools();  // those of the X server and its clients: Xvfb, xdotool, import, xwininfo
 // Waits until `done` holds, asking every `interval`; false when `timeout` passed first.
 bool waitFor(const std::function<bool()>& done, milliseconds timeout, milliseconds interval = milliseconds(10));
 void pause(milliseconds time);
@@ -194,7 +195,9 @@ struct Ended {
     int code = 0;         // exit code or signal
 };
 
-// The game started under the reaper, with the disk audio file in the work folder.
+// The game started under the reaper on the server's display, SDL_VIDEODRIVER unset, its sound
+// going to a disk-audio file in the work folder (a relaunched instance inherits all of it and
+// starts the file anew).
 class Game {
 public:
     struct Options {
@@ -216,7 +219,6 @@ public:
     bool waitForAll(milliseconds timeout);
     AudioCapture audio() const { return AudioCapture(audioPath_); }
     std::string log() const;  // what the instances wrote to stdout and stderr
-    bool reaped() const { return reaped_; }
 
 private:
     const XServer* server_;

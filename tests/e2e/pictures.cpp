@@ -186,26 +186,32 @@ std::uint32_t skyPixel(int shift, int x, int y)
 
 std::pair<int, double> findSkyShift(const Image& picture)
 {
+    // The sky has fine texture in every row: at a wrong shift about half of the pixels differ,
+    // so a sparse sample decides, and a shift is dropped once it cannot beat the best one.
     const Image& sky = asset("background.bmp");
     struct Sample {
         int x, y;
         std::uint32_t colour;
     };
     std::vector<Sample> samples;
-    for (int y = 1; y < picture.height; y += 4) {
-        for (int x = y % 3; x < picture.width; x += 3) samples.push_back({x, y, picture.at(x, y)});
+    for (int y = 1; y < picture.height; y += 8) {
+        for (int x = y % 5; x < picture.width; x += 5) samples.push_back({x, y, picture.at(x, y)});
     }
     int bestShift = 0;
-    std::size_t bestCount = 0;
+    std::size_t bestMisses = samples.size() + 1;
     for (int shift = 0; shift < sky.width; ++shift) {
-        std::size_t count = 0;
-        for (const Sample& s : samples) count += sky.at((s.x + shift) % sky.width, s.y) == s.colour;
-        if (count > bestCount) {
-            bestCount = count;
+        std::size_t misses = 0;
+        for (const Sample& s : samples) {
+            misses += sky.at((s.x + shift) % sky.width, s.y) != s.colour;
+            if (misses >= bestMisses) break;
+        }
+        if (misses < bestMisses) {
+            bestMisses = misses;
             bestShift = shift;
         }
     }
-    return {bestShift, samples.empty() ? 0.0 : static_cast<double>(bestCount) / samples.size()};
+    const double share = samples.empty() ? 0.0 : 1.0 - static_cast<double>(bestMisses) / samples.size();
+    return {bestShift, share};
 }
 
 TextPixels hudText(const std::string& text, int centreX, int top)

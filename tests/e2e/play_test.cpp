@@ -15,6 +15,9 @@ struct Move {
     int startY;            // first flown down to at least this height
 };
 
+// Printed by name in test listings.
+void PrintTo(const Move& value, std::ostream* out) { *out << value.name; }
+
 class Arrows : public ::testing::TestWithParam<Move> {};
 
 struct Seen {
@@ -25,7 +28,7 @@ struct Seen {
 TEST_P(Arrows, MoveThePlayerTenPixelsATickUpToTheBound)
 {
     const Move move = GetParam();
-    Session s;
+    Scene s;
     if (move.startY > 0) {
         s.x.keyDown("Down");
         const auto [picture, low] = s.shootUntil(
@@ -97,7 +100,6 @@ TEST_P(Arrows, MoveThePlayerTenPixelsATickUpToTheBound)
     if (std::string(move.heldPose) != "player.bmp") {
         // The pose returns to level every 200 ms until the next tick: most pictures show the tilt.
         EXPECT_GE(tilted, 2) << "the tilted pose " << move.heldPose << " was never seen";
-        std::printf("DEBUG %s seen %zu tilted %d took %.3f\n", move.name, seen.size(), tilted, took);
     }
 
     // Released: level again within one reset of the pose (200 ms).
@@ -126,7 +128,7 @@ std::optional<Found> findShot(const Image& picture, int playerY)
 
 TEST(Play, SpaceFiresAShotThatFliesRightFromThePlayer)
 {
-    Session s;
+    Scene s;
     s.x.tap("space");
     std::vector<int> xs;
     const auto [picture, flown] = s.shootUntil(
@@ -151,7 +153,7 @@ std::optional<Found> firstEnemy(const Image& picture)
 
 TEST(Play, AHitScoresTenPlaysTheHitSoundAndTheEnemyComesBack)
 {
-    Session s;
+    Scene s;
     const Wave& hit = sound("enemy_hit.wav");
     int score = 0;
     for (int round = 1; round <= 2; ++round) {
@@ -164,7 +166,6 @@ TEST(Play, AHitScoresTenPlaysTheHitSoundAndTheEnemyComesBack)
             seconds(10));
         ASSERT_TRUE(seen) << "the first enemy did not come into view";
         ASSERT_EQ(readScore(inView), score);
-        const int enemyX = firstEnemy(inView)->x;
         s.x.tap("space");
 
         std::vector<int> scores;
@@ -179,11 +180,12 @@ TEST(Play, AHitScoresTenPlaysTheHitSoundAndTheEnemyComesBack)
         EXPECT_EQ(scores.back(), score + 10) << "round " << round;
         score = scores.back();
 
-        // Back at the right edge, in its normal image.
+        // Back at the right edge, in its normal image. Shot at below x 740, the enemy met the
+        // shot, which flies four times as fast, left of x 630: one further right has come back.
         const auto [back, returned] = s.shootUntil(
             [&](const Image& p) {
                 const auto enemy = firstEnemy(p);
-                return enemy && enemy->x > enemyX + 40;
+                return enemy && enemy->x >= 660;
             },
             seconds(5));
         EXPECT_TRUE(returned) << "round " << round << ": the enemy did not come back";

@@ -9,7 +9,7 @@ namespace {
 
 TEST(Start, OneVisibleGameWindowAndAHiddenLauncher)
 {
-    Session s;
+    Scene s;
     const pid_t pid = s.game.pid();
     EXPECT_EQ(s.x.windows("Vorlapine", pid, true), std::vector<unsigned long>{s.window});
     // Nothing else of the process shows, whatever its name.
@@ -28,7 +28,7 @@ TEST(Start, OneVisibleGameWindowAndAHiddenLauncher)
 
 TEST(Start, FirstPictureShowsTheSkyThePlayerAndTheScoreLine)
 {
-    Session s;
+    Scene s;
     const Image picture = s.shot();
     keepPicture(picture, "start");
     ASSERT_EQ(picture.width, CLIENT_WIDTH);
@@ -79,7 +79,7 @@ TEST(Start, FirstPictureShowsTheSkyThePlayerAndTheScoreLine)
 
 TEST(Start, TheSkyDriftsLeftOnePixelPerScrollTick)
 {
-    Session s;
+    Scene s;
     const auto first = Clock::now();
     const int before = findSkyShift(s.shot()).first;
     pause(milliseconds(1000));
