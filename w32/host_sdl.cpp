@@ -2,85 +2,15 @@
 // turned into the calls of user.cpp. The only file of the subset that touches SDL video.
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "host_sdl.h"
-
-// EXPERIMENT instrumentation
-int expMode = 0;
-int expSlot = 0;
-double expSection[8][8];
-double expNow() { timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec + t.tv_nsec * 1e-9; }
-namespace {
-struct ExpStats {
-    int modes = 1;
-    long frames[8] = {};
-    double cpu[8] = {};
-    double wall[8] = {};
-    long count = 0;
-    double cpuStart = 0, wallStart = 0;
-    bool inFrame = false;
-    int list[8] = {};
-    ExpStats() { if (const char* m = getenv("EXP_MODES")) { modes = 0; char* e; while (*m && modes < 8) { list[modes++] = (int)strtol(m, &e, 10); m = *e ? e + 1 : e; } } }
-    ~ExpStats() {
-        for (int i = 0; i < modes; ++i)
-            if (frames[i]) fprintf(stderr, "EXP mode %2d: %ld frames, cpu %.1f us, wall %.1f us\n", i, frames[i], cpu[i] / frames[i] * 1e6, wall[i] / frames[i] * 1e6);
-    }
-} expStats;
-double clockOf(clockid_t id) { timespec t; clock_gettime(id, &t); return t.tv_sec + t.tv_nsec * 1e-9; }
-void expBegin() {
-    if (expStats.inFrame) return;
-    expStats.inFrame = true;
-    expSlot = static_cast<int>((expStats.count / 64) % expStats.modes);
-    expMode = expStats.list[expSlot];
-    expStats.cpuStart = clockOf(CLOCK_THREAD_CPUTIME_ID);
-    expStats.wallStart = clockOf(CLOCK_MONOTONIC);
-}
-void expEnd() {
-    if (!expStats.inFrame) return;
-    expStats.inFrame = false;
-    const long n = expStats.count++;
-    if (n < 100) return;
-    expStats.frames[expSlot]++;
-    expStats.cpu[expSlot] += clockOf(CLOCK_THREAD_CPUTIME_ID) - expStats.cpuStart;
-    expStats.wall[expSlot] += clockOf(CLOCK_MONOTONIC) - expStats.wallStart;
-    if ((n - 100) % 1024 == 1023) {
-        for (int i = 0; i < expStats.modes; ++i) {
-            if (expStats.frames[i]) fprintf(stderr, "EXP mode %2d: %ld frames, cpu %.1f us, wall %.1f us | bg %.1f sprites %.1f final %.1f present %.1f presentcpu %.1f\n", expStats.list[i], expStats.frames[i], expStats.cpu[i] / expStats.frames[i] * 1e6, expStats.wall[i] / expStats.frames[i] * 1e6,
-                expSection[i][0] / expStats.frames[i] * 1e6, expSection[i][1] / expStats.frames[i] * 1e6, expSection[i][2] / expStats.frames[i] * 1e6, expSection[i][3] / expStats.frames[i] * 1e6, expSection[i][4] / expStats.frames[i] * 1e6);
-            for (double& v : expSection[i]) v = 0;
-            expStats.frames[i] = 0; expStats.cpu[i] = expStats.wall[i] = 0;
-        }
-    }
-}
-}
 
 namespace w32 {
 namespace {
 
 bool started = false;
 bool haveDisplay = false;
-
-// For soak tests: with VORLAPINE_GDI_REPORT naming a file, the number of live GDI objects is
-// appended to it once a second, between messages. Off unless asked for.
-const char* gdiReportPath = nullptr;
-Uint64 nextGdiReportMs = 0;
-
-void reportGdiObjects()
-{
-    if (gdiReportPath == nullptr) return;
-    const Uint64 now = SDL_GetTicks64();
-    if (now < nextGdiReportMs) return;
-    nextGdiReportMs = now + 1000;
-    if (std::FILE* report = std::fopen(gdiReportPath, "a")) {
-        std::fprintf(report, "%lu\n", static_cast<unsigned long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)));
-        std::fclose(report);
-    }
-}
 
 // A window surface that is not 32-bit XRGB gets a shadow in that format, converted at present.
 struct Shadow {
@@ -230,8 +160,6 @@ bool hostStart()
 {
     if (started) return haveDisplay;
     started = true;
-    const char* report = SDL_getenv("VORLAPINE_GDI_REPORT");
-    if (report != nullptr && report[0] != '\0') gdiReportPath = report;
     // Without this the window surface is backed by OpenGL: dozens of threads, and black first frames.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Closing a window is the program's business (WM_CLOSE); SDL_QUIT means a termination signal.
@@ -296,7 +224,6 @@ Framebuffer hostFramebuffer(std::uint32_t hostWindow)
 {
     SDL_Window* window = SDL_GetWindowFromID(hostWindow);
     if (window == nullptr) return {};
-    expBegin();
     // Asked for anew each time: a resize replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return {};
@@ -318,15 +245,11 @@ void hostPresent(std::uint32_t hostWindow)
         if (shadow == nullptr) return;
         SDL_BlitSurface(shadow->surface, nullptr, surface, nullptr);
     }
-    const double t0 = expNow(), c0 = clockOf(CLOCK_THREAD_CPUTIME_ID);
     SDL_UpdateWindowSurface(window);
-    if (expStats.inFrame && expStats.count >= 100) { expSection[expSlot][3] += expNow() - t0; expSection[expSlot][4] += clockOf(CLOCK_THREAD_CPUTIME_ID) - c0; }
-    expEnd();
 }
 
 void hostPumpEvents(int timeoutMs)
 {
-    reportGdiObjects();
     if (!haveDisplay) {
         // No host, no events: only the wait.
         if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));

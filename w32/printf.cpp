@@ -1,7 +1,9 @@
 // wsprintfA: %s %c %d %i %u %x %X %%, the flags '-' and '0', a width, and the 'l' size (a LONG
 // is 32 bits, like an int). At most 1024 bytes are written, the terminating zero included;
 // a longer text is cut there.
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 
@@ -20,14 +22,15 @@ struct Output {
         if (length < WSPRINTF_LIMIT - 1)
             buffer[length++] = c;
     }
+    // What lies past the bound is cut, so however wide a field is, the loops end there.
     void put(char c, int count)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && length < WSPRINTF_LIMIT - 1; ++i)
             put(c);
     }
     void put(const char* text, int count)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && length < WSPRINTF_LIMIT - 1; ++i)
             put(text[i]);
     }
 };
@@ -88,10 +91,11 @@ int format(char* buffer, const char* pattern, va_list arguments)
             else
                 break;
         }
+        // The whole width counts, even past the bound: the padding of a wide field pushes
+        // its text out of the buffer. Only a width beyond an int's range stops growing.
         for (; *p >= '0' && *p <= '9'; ++p) {
-            field.width = field.width * 10 + (*p - '0');
-            if (field.width > WSPRINTF_LIMIT)
-                field.width = WSPRINTF_LIMIT;  // wider would be cut anyway
+            const int digit = *p - '0';
+            field.width = field.width > (INT_MAX - digit) / 10 ? INT_MAX : field.width * 10 + digit;
         }
         if (*p == 'l')
             ++p;
@@ -107,9 +111,10 @@ int format(char* buffer, const char* pattern, va_list arguments)
             const char* text = va_arg(arguments, const char*);
             if (text == nullptr)
                 text = "(null)";
-            // No more than fits is ever read from the string.
-            putField(out, {field.left, false, field.width}, "", text,
-                     static_cast<int>(strnlen(text, WSPRINTF_LIMIT)));
+            // No more is read from the string than fits, or than the field is wide: past
+            // that its length no longer changes the padding.
+            const std::size_t readable = std::max<std::size_t>(WSPRINTF_LIMIT, static_cast<std::size_t>(field.width));
+            putField(out, {field.left, false, field.width}, "", text, static_cast<int>(strnlen(text, readable)));
             break;
         }
         case 'c': {

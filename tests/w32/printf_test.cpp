@@ -133,4 +133,25 @@ TEST(Wsprintf, NeverWritesMoreThan1024BytesWithTheZero)
     EXPECT_TRUE(out.untouchedFrom(LIMIT));
 }
 
+// Found by fuzzing: a width past the bound was read as 1024, so a field of 1101 showed the
+// first digit of its number after 1022 blanks, and a long text in a wide field got padding.
+TEST(Wsprintf, AFieldWiderThanTheRoomIsAsWideAsItSays)
+{
+    Buffer out;
+    EXPECT_EQ(LIMIT - 1, wsprintfA(out.bytes, "%1101d%s", 50, "tail"));
+    EXPECT_EQ(std::string(LIMIT - 1, ' '), out.bytes);
+
+    const std::string longText(3000, 'a');
+    EXPECT_EQ(LIMIT - 1, wsprintfA(out.bytes, "%1500s", longText.c_str()));
+    EXPECT_EQ(std::string(LIMIT - 1, 'a'), out.bytes);
+
+    const std::string text(1200, 'c');
+    EXPECT_EQ(LIMIT - 1, wsprintfA(out.bytes, "%1500s", text.c_str()));
+    EXPECT_EQ(std::string(300, ' ') + std::string(LIMIT - 1 - 300, 'c'), out.bytes);
+
+    EXPECT_EQ(LIMIT - 1, wsprintfA(out.bytes, "%-1100d|", -7));
+    EXPECT_EQ("-7" + std::string(LIMIT - 3, ' '), out.bytes);
+    EXPECT_TRUE(out.untouchedFrom(LIMIT));
+}
+
 }  // namespace
