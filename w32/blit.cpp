@@ -165,19 +165,31 @@ __attribute__((target("avx2"))) void keyRow24Avx2(std::uint32_t* dest, const std
 
 #endif  // W32_BLIT_X86
 
-// The compiler vectorises this select; the clones give it AVX2 where the processor has it.
-#ifdef W32_BLIT_X86
-__attribute__((target_clones("avx2", "default")))
-#endif
-void keyRow32(std::uint32_t* __restrict dest, const std::uint32_t* __restrict source, int count, std::uint32_t key)
+// The compiler vectorises this select; built for AVX2 too, picked with the other row loops.
+[[gnu::always_inline]] inline void keyRow32Body(std::uint32_t* __restrict dest, const std::uint32_t* __restrict source,
+                                                int count, std::uint32_t key)
 {
     for (int i = 0; i < count; ++i)
         dest[i] = (source[i] & 0xFFFFFFu) == key ? dest[i] : source[i];
 }
 
+void keyRow32Scalar(std::uint32_t* __restrict dest, const std::uint32_t* __restrict source, int count, std::uint32_t key)
+{
+    keyRow32Body(dest, source, count, key);
+}
+
+#ifdef W32_BLIT_X86
+__attribute__((target("avx2"))) void keyRow32Avx2(std::uint32_t* __restrict dest,
+                                                  const std::uint32_t* __restrict source, int count, std::uint32_t key)
+{
+    keyRow32Body(dest, source, count, key);
+}
+#endif
+
 struct RowLoops {
     void (*copy24)(std::uint32_t*, const std::uint8_t*, int);
     void (*key24)(std::uint32_t*, const std::uint8_t*, int, std::uint32_t);
+    void (*key32)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
 };
 
 bool supported(RowLoopKind kind)
@@ -202,11 +214,11 @@ RowLoops rowLoopsOf(RowLoopKind kind)
 {
 #ifdef W32_BLIT_X86
     if (kind == RowLoopKind::avx2)
-        return {copyRow24Avx2, keyRow24Avx2};
+        return {copyRow24Avx2, keyRow24Avx2, keyRow32Avx2};
     if (kind == RowLoopKind::ssse3)
-        return {copyRow24Ssse3, keyRow24Ssse3};
+        return {copyRow24Ssse3, keyRow24Ssse3, keyRow32Scalar};
 #endif
-    return {copyRow24Scalar, keyRow24Scalar};
+    return {copyRow24Scalar, keyRow24Scalar, keyRow32Scalar};
 }
 
 RowLoops& rowLoops()
@@ -301,9 +313,10 @@ void copyRectKeyed(const Framebuffer& dest, const BlitSource& source, const Blit
                   rect.width, keyPixel);
         return;
     }
+    const auto key32 = rowLoops().key32;
     for (int row = 0; row < rect.height; ++row)
-        keyRow32(destRow(dest, rect.y + row) + rect.x, sourceRow(source, rect.sourceY + row) + rect.sourceX,
-                 rect.width, keyPixel);
+        key32(destRow(dest, rect.y + row) + rect.x, sourceRow(source, rect.sourceY + row) + rect.sourceX, rect.width,
+              keyPixel);
 }
 
 }  // namespace w32

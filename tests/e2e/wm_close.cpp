@@ -1,10 +1,10 @@
 // Asks a window to close as a window manager does when its close button is pressed: a
 // WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. (Destroying the window instead, as
 // `xdotool windowclose` does, kills an SDL program with BadWindow.)
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "x_close.h"
 
 int main(int argc, char** argv)
 {
@@ -12,21 +12,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s WINDOW-ID\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    const char* display = std::getenv("DISPLAY");
+    if (!closeAsWindowManager(display != nullptr ? display : "", std::strtoul(argv[1], nullptr, 0))) {
         std::fprintf(stderr, "wm_close: cannot open the display\n");
         return 1;
     }
-    const Window window = std::strtoul(argv[1], nullptr, 0);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
     return 0;
 }

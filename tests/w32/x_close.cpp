@@ -4,7 +4,7 @@
 
 bool closeAsWindowManager(const std::string& display, unsigned long window)
 {
-    Display* x = XOpenDisplay(display.c_str());
+    Display* x = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (x == nullptr) return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -14,7 +14,7 @@ bool closeAsWindowManager(const std::string& display, unsigned long window)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, window, False, NoEventMask, &event);
-    XFlush(x);
+    XSync(x, False);  // delivered before the display goes
     XCloseDisplay(x);
     return true;
 }

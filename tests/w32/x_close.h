@@ -2,5 +2,6 @@
 #pragma once
 #include <string>
 
-// Sends the window WM_PROTOCOLS / WM_DELETE_WINDOW; false when the display cannot be opened.
+// Sends the window WM_PROTOCOLS / WM_DELETE_WINDOW on `display` (empty: $DISPLAY); false when
+// the display cannot be opened.
 bool closeAsWindowManager(const std::string& display, unsigned long window);
