@@ -106,16 +106,16 @@ __attribute__((target("ssse3"))) void keyRow24Ssse3(std::uint32_t* dest, const s
     keyRow24Scalar(dest + i, source + 3 * i, count - i, key);
 }
 
-// 8 pixels from one 32-byte load: the words 0-3 and 3-6 go to the two lanes, and each lane
-// spreads its first 12 bytes. A load reads 8 bytes past its pixels, so the loop stops while
-// the row still has them.
+// 8 pixels from two 16-byte loads, 12 bytes apart, one to each lane; each lane spreads its
+// first 12 bytes (no lane-crossing shuffle). The second load reads 4 bytes past the pixels, so
+// the loops stop while the row still has them.
 __attribute__((target("avx2"))) inline __m256i spread8(const std::uint8_t* s)
 {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, lanes), spread);
+    const __m256i low = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    const __m256i v = _mm256_inserti128_si256(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
+    return _mm256_shuffle_epi8(v, spread);
 }
 
 __attribute__((target("avx2"))) void copyRow24Avx2(std::uint32_t* dest, const std::uint8_t* source, int count)

@@ -40,7 +40,13 @@ std::uint32_t* allocatePixels(std::size_t count)
         spare = {nullptr, 0};
         return pixels;
     }
-    return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
+    // Rows on cache-line boundaries: an 800-pixel row is 50 lines, so no wide store of the row
+    // loops straddles two lines.
+    constexpr std::size_t LINE = 64;
+    const std::size_t bytes = (count * sizeof(std::uint32_t) + LINE - 1) / LINE * LINE;
+    void* pixels = std::aligned_alloc(LINE, bytes);
+    if (pixels != nullptr) std::memset(pixels, 0, bytes);
+    return static_cast<std::uint32_t*>(pixels);
 }
 
 // Small blocks go straight back to the heap, so that they never push a back buffer out.
