@@ -40,12 +40,13 @@ inline void checkBounded(const char* buffer, int length)
 // wsprintfA's text against snprintf's, cut to the bound as wsprintfA cuts it.
 inline void checkSameAsC(const char* got, int gotLength, const char* format, ...)
 {
-    static char reference[1 << 16];
+    static char reference[LIMIT];
     va_list arguments;
     va_start(arguments, format);
     const int full = std::vsnprintf(reference, sizeof reference, format, arguments);
     va_end(arguments);
-    FUZZ_CHECK(full >= 0 && full < static_cast<int>(sizeof reference));
+    // Only the first LIMIT - 1 bytes are compared: a longer text is cut in `reference` too.
+    FUZZ_CHECK(full >= 0);
     const int expected = full < LIMIT - 1 ? full : LIMIT - 1;
     if (gotLength != expected || std::memcmp(got, reference, static_cast<std::size_t>(expected)) != 0)
         std::fprintf(stderr, "format \"%s\"\nwsprintfA (%d): \"%.*s\"\nsnprintf  (%d): \"%.*s\"\n", format, gotLength,
