@@ -10,20 +10,10 @@
 
 #include "child_process.h"
 #include "demo.h"
+#include "eventually.h"
 #include "host_sdl.h"
 
 namespace {
-
-template <typename Condition>
-bool eventually(Condition done, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 void push(const SDL_Event& event)
 {

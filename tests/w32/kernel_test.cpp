@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "eventually.h"
 #include "w32.h"
 
 namespace {
@@ -25,18 +26,6 @@ std::string executablePath()
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     return std::string(path, static_cast<std::size_t>(length));
-}
-
-// Waits, up to a generous bound, until `done` holds.
-template <typename Condition>
-bool eventually(Condition done, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 std::string readFile(const std::string& path)
