@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const void* zero = std::memchr(data, 0, size);
         return zero == nullptr ? size : static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data);
     }();
-    Input spec{data, end};
+    Input pattern{data, end};
     Input values{data, size, end < size ? end + 1 : size};
 
     std::string format;
@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned mask = 0;
     int count = 0;
     bool likeC = true;  // whether snprintf means the same by this format
-    while (spec.more()) {
-        const char c = static_cast<char>(spec.next());
+    while (pattern.more()) {
+        const char c = static_cast<char>(pattern.next());
         if (c != '%') {
             format += c;
             formatForC += c;
@@ -130,21 +130,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string conversion = "%";
         bool flagged = false;
         bool zero = false;
-        while (spec.more() && (spec.data[spec.at] == '-' || spec.data[spec.at] == '0')) {
-            zero = zero || spec.data[spec.at] == '0';
-            conversion += static_cast<char>(spec.next());
+        while (pattern.more() && (pattern.data[pattern.at] == '-' || pattern.data[pattern.at] == '0')) {
+            zero = zero || pattern.data[pattern.at] == '0';
+            conversion += static_cast<char>(pattern.next());
             flagged = true;
         }
-        for (int digits = 0; digits < 4 && spec.more() && spec.data[spec.at] >= '0' && spec.data[spec.at] <= '9'; ++digits) {
-            conversion += static_cast<char>(spec.next());
+        for (int digits = 0; digits < 4 && pattern.more() && pattern.data[pattern.at] >= '0' && pattern.data[pattern.at] <= '9'; ++digits) {
+            conversion += static_cast<char>(pattern.next());
             flagged = true;
         }
-        const bool longSize = spec.more() && spec.data[spec.at] == 'l';
+        const bool longSize = pattern.more() && pattern.data[pattern.at] == 'l';
         if (longSize)
-            conversion += static_cast<char>(spec.next());
+            conversion += static_cast<char>(pattern.next());
         char letter = 'd';
-        if (spec.more()) {
-            const char given = static_cast<char>(spec.next());
+        if (pattern.more()) {
+            const char given = static_cast<char>(pattern.next());
             letter = std::strchr(CONVERSIONS, given) != nullptr && given != 0 ? given : CONVERSIONS[static_cast<std::uint8_t>(given) % 8];
         }
         if (letter != '%' && count == MAX_ARGUMENTS) {
