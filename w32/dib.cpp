@@ -1,6 +1,7 @@
 #include "dib.h"
 
 #include "gdi_objects.h"
+#include "little_endian.h"
 
 namespace w32 {
 
@@ -9,30 +10,19 @@ namespace {
 constexpr std::size_t INFO_HEADER_SIZE = 40;
 constexpr std::uint32_t BI_RGB = 0;
 
-std::uint32_t read32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t read16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 bool parseDib(const std::uint8_t* data, std::size_t size, DibInfo* info)
 {
     if (data == nullptr || size < INFO_HEADER_SIZE)
         return false;
-    const std::uint32_t headerSize = read32(data);
-    const auto width = static_cast<std::int32_t>(read32(data + 4));
-    const auto height = static_cast<std::int32_t>(read32(data + 8));  // negative would be top-down
-    const std::uint16_t planes = read16(data + 12);
-    const std::uint16_t bitCount = read16(data + 14);
-    const std::uint32_t compression = read32(data + 16);
-    const std::uint32_t colorsUsed = read32(data + 32);
+    const std::uint32_t headerSize = le32(data);
+    const auto width = static_cast<std::int32_t>(le32(data + 4));
+    const auto height = static_cast<std::int32_t>(le32(data + 8));  // negative would be top-down
+    const std::uint16_t planes = le16(data + 12);
+    const std::uint16_t bitCount = le16(data + 14);
+    const std::uint32_t compression = le32(data + 16);
+    const std::uint32_t colorsUsed = le32(data + 32);
     if (headerSize != INFO_HEADER_SIZE || planes != 1 || bitCount != 24 || compression != BI_RGB || colorsUsed != 0)
         return false;
     if (width < 1 || width > DIB_MAX_SIDE || height < 1 || height > DIB_MAX_SIDE)

@@ -8,7 +8,11 @@
 #include <cstring>
 
 #include "internal.h"
+#include "little_endian.h"
 #include "wave.h"
+
+using w32::le16;
+using w32::le32;
 
 namespace {
 
@@ -17,13 +21,6 @@ constexpr Uint16 DEVICE_BUFFER_FRAMES = 1024;  // about 23 ms
 std::atomic<SDL_AudioDeviceID> audioDevice{0};
 // The sound playing. Guarded by the device's lock, which the callback holds while it runs.
 w32::Voice voice{};
-
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::int32_t sampleAt(const w32::Voice& v, std::uint32_t frame, std::uint16_t channel)
 {

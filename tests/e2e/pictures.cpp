@@ -11,13 +11,14 @@
 #include <stdexcept>
 
 #include "harness.h"
+#include "little_endian.h"
 #include "w32.h"
 
 namespace e2e {
 namespace {
 
-std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+using w32::le16;
+using w32::le32;
 
 std::string readAll(const std::string& path)
 {

@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "harness.h"
+#include "little_endian.h"
 
 namespace e2e {
 namespace {
 
-std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+using w32::le16;
+using w32::le32;
 
 std::vector<std::int16_t> samplesOf(const unsigned char* p, std::size_t bytes)
 {

@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "dib.h"
+#include "little_endian.h"
 #include "script.h"
 #include "wave.h"
 
@@ -14,15 +15,8 @@ namespace {
 
 constexpr std::size_t FILE_HEADER = 14;
 
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-std::uint16_t le16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+using w32::le16;
+using w32::le32;
 
 void checkBitmap(const std::uint8_t* data, std::size_t size)
 {

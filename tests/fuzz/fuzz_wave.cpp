@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "internal.h"
+#include "little_endian.h"
 #include "wave.h"
 
 namespace {
@@ -19,18 +20,13 @@ std::int32_t sampleAt(const w32::WaveInfo& info, std::uint32_t frame, std::uint1
     return static_cast<std::int16_t>(p[0] | (p[1] << 8));
 }
 
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // PlaySoundA is given no size: it goes by the RIFF header, so only files that are as long
     // as they claim keep its contract. There is no audio device here, so it only checks them.
-    if (size >= 8 && le32(data + 4) <= size - 8 && data[0] == 'R' && data[1] == 'I' && data[2] == 'F' && data[3] == 'F')
+    if (size >= 8 && w32::le32(data + 4) <= size - 8 && data[0] == 'R' && data[1] == 'I' && data[2] == 'F' && data[3] == 'F')
         FUZZ_CHECK(PlaySoundA(reinterpret_cast<const char*>(data), nullptr, SND_ASYNC | SND_MEMORY) == FALSE);
 
     w32::WaveInfo info{};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "internal.h"
+#include "little_endian.h"
 #include "resource.h"
 #include "wave.h"
 
@@ -37,11 +38,8 @@ const SoundRow SOUNDS[] = {
     {IDW_SPARE, 2, 44100, 67104},      {IDW_BOSS_ARRIVAL, 1, 22050, 175498}, {IDW_GAME_OVER, 2, 44100, 391164},
 };
 
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+using w32::le16;
+using w32::le32;
 
 // The bytes of a resource, found as the shell finds them.
 const std::uint8_t* lookUp(WORD id, LPCSTR type, DWORD* size)
