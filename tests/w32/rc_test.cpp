@@ -218,50 +218,24 @@ struct FaultCase {
 
 TEST(ResourceScript, ChecksBitmapHeadersAndSizes)
 {
-    BitmapFields topDown;
-    topDown.height = -2;
-    BitmapFields paletted;
-    paletted.bits = 8;
-    BitmapFields twoColours;
-    twoColours.bits = 8;
-    twoColours.coloursUsed = 2;
-    BitmapFields v5;
-    v5.infoSize = 124;
-    BitmapFields wrongFileSize;
-    wrongFileSize.fileSize = 10;
-    BitmapFields gapBeforePixels;
-    gapBeforePixels.pixelsAt = 58;
-    BitmapFields shortRows;
-    shortRows.rowBytesCut = 1;
-    BitmapFields noWidth;
-    noWidth.width = 0;
-    BitmapFields twoPlanes;
-    twoPlanes.planes = 2;
-    BitmapFields bits7;
-    bits7.bits = 7;
-    BitmapFields rle8;
-    rle8.bits = 8;
-    rle8.compression = 1;
-    BitmapFields smallInfo;
-    smallInfo.infoSize = 12;
     std::string notBm = bitmapFile();
     notBm[1] = 'A';
 
     const FaultCase cases[] = {
         {"24-bit bottom-up", bitmapFile(), true},
-        {"top-down", bitmapFile(topDown), true},
-        {"8-bit with a palette", bitmapFile(paletted), true},
-        {"8-bit with 2 colours used", bitmapFile(twoColours), true},
-        {"version 5 header", bitmapFile(v5), true},
+        {"top-down", bitmapFile({.height = -2}), true},
+        {"8-bit with a palette", bitmapFile({.bits = 8}), true},
+        {"8-bit with 2 colours used", bitmapFile({.bits = 8, .coloursUsed = 2}), true},
+        {"version 5 header", bitmapFile({.infoSize = 124}), true},
         {"no BM", notBm, false},
-        {"file size field wrong", bitmapFile(wrongFileSize), false},
-        {"gap before the pixels", bitmapFile(gapBeforePixels), false},
-        {"rows cut short", bitmapFile(shortRows), false},
-        {"no width", bitmapFile(noWidth), false},
-        {"two planes", bitmapFile(twoPlanes), false},
-        {"7 bits", bitmapFile(bits7), false},
-        {"run-length coded", bitmapFile(rle8), false},
-        {"core header", bitmapFile(smallInfo), false},
+        {"file size field wrong", bitmapFile({.fileSize = 10}), false},
+        {"gap before the pixels", bitmapFile({.pixelsAt = 58}), false},
+        {"rows cut short", bitmapFile({.rowBytesCut = 1}), false},
+        {"no width", bitmapFile({.width = 0}), false},
+        {"two planes", bitmapFile({.planes = 2}), false},
+        {"7 bits", bitmapFile({.bits = 7}), false},
+        {"run-length coded", bitmapFile({.bits = 8, .compression = 1}), false},
+        {"core header", bitmapFile({.infoSize = 12}), false},
         {"file header only", bitmapFile().substr(0, 14), false},
     };
     for (const FaultCase& c : cases) {
