@@ -22,10 +22,9 @@ void setHudStyle()
     SetBkColor(canvas.backDc, HUD_BK_COLOR);
 }
 
-void drawFormattedText(std::int32_t x, std::int32_t y)
+// `length`: what wsprintfA reported writing into the text buffer.
+void drawFormattedText(std::int32_t x, std::int32_t y, int length)
 {
-    int length = 0;
-    while (world.textBuf[length] != 0) ++length;
     TextOutA(canvas.backDc, x, y, world.textBuf, length);
 }
 
@@ -88,22 +87,19 @@ void releaseImage(const SpriteImage& image)
 void drawHudText(std::int32_t x, std::int32_t y, const char* format, const char* text, std::int32_t number)
 {
     setHudStyle();
-    wsprintfA(world.textBuf, format, text, number);
-    drawFormattedText(x, y);
+    drawFormattedText(x, y, wsprintfA(world.textBuf, format, text, number));
 }
 
 void drawHudText(std::int32_t x, std::int32_t y, const char* format, std::int32_t number)
 {
     setHudStyle();
-    wsprintfA(world.textBuf, format, number);
-    drawFormattedText(x, y);
+    drawFormattedText(x, y, wsprintfA(world.textBuf, format, number));
 }
 
 void drawHudText(std::int32_t x, std::int32_t y, const char* format, const char* text)
 {
     setHudStyle();
-    wsprintfA(world.textBuf, format, text);
-    drawFormattedText(x, y);
+    drawFormattedText(x, y, wsprintfA(world.textBuf, format, text));
 }
 
 void endFrame()
