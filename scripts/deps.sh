@@ -14,7 +14,7 @@ test=(
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
   desktop-file-utils
-  lintian appstream mandoc groff-base
+  lintian appstream mandoc groff-base file
 )
 
 case "${1:-test}" in

@@ -82,7 +82,7 @@ class Package : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        requireTools({{"lintian", "lintian"}, {"dpkg-deb", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"},
+        requireTools({{"lintian", "lintian"}, {"dpkg-deb", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}, {"file", "file"},
                       {"appstreamcli", "appstream"}, {"desktop-file-validate", "desktop-file-utils"},
                       {"mandoc", "mandoc"}, {"groff", "groff"}});
         build_ = std::make_unique<WorkDir>();
