@@ -5,8 +5,6 @@
 set(VORLAPINE_MAINTAINER "The Vorlapine authors <vorlapine@authors.invalid>"
     CACHE STRING "Maintainer of the Debian package, as Name <address>")
 set(VORLAPINE_DEB_REVISION 1 CACHE STRING "Debian revision of the package")
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(VORLAPINE_PACKAGE)
   # Licence texts as a copyright file holds them: each line indented, empty lines as " .".
