@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and be tested, if any is missing.
+# Installs the Debian packages that are missing for one use:
+#   scripts/deps.sh game   what building and running the game needs
+#   scripts/deps.sh test   that and what building and running every test needs (the default)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
+game=(
+  g++ make cmake pkg-config
   libsdl2-dev
+)
+test=(
+  build-essential
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
   desktop-file-utils
+  lintian appstream mandoc groff-base file
 )
+
+case "${1:-test}" in
+  game) packages=("${game[@]}") ;;
+  test) packages=("${game[@]}" "${test[@]}") ;;
+  *) echo "usage: scripts/deps.sh game|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,64 @@
+# The Debian package, made by CPack from a package build:
+#   cmake --preset package && cmake --build --preset package && cpack --config build/package/CPackConfig.cmake -B build/package
+# Besides what every install puts in place, the package carries its copyright file in Debian's
+# machine-readable form and a Debian changelog.
+set(VORLAPINE_MAINTAINER "The Vorlapine authors <vorlapine@authors.invalid>"
+    CACHE STRING "Maintainer of the Debian package, as Name <address>")
+set(VORLAPINE_DEB_REVISION 1 CACHE STRING "Debian revision of the package")
+
+if(VORLAPINE_PACKAGE)
+  # Licence texts as a copyright file holds them: each line indented, empty lines as " .".
+  function(vorlapine_licence_text variable path first_line)
+    file(READ ${path} text)
+    string(FIND "${text}" "${first_line}" start)
+    string(SUBSTRING "${text}" ${start} -1 text)
+    string(STRIP "${text}" text)
+    string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+    string(REGEX REPLACE "\n" "\n " text "${text}")
+    set(${variable} " ${text}" PARENT_SCOPE)
+  endfunction()
+  vorlapine_licence_text(VORLAPINE_MIT_TEXT ${PROJECT_SOURCE_DIR}/LICENSE "Permission is hereby granted")
+  vorlapine_licence_text(VORLAPINE_FONT_TEXT ${PROJECT_SOURCE_DIR}/w32/font_data.LICENSE "Permission is hereby granted")
+  configure_file(${PROJECT_SOURCE_DIR}/docs/copyright.in ${CMAKE_BINARY_DIR}/deb/copyright @ONLY)
+
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C TZ=UTC date -R -d "${VORLAPINE_RELEASE_DATE} 12:00"
+                  OUTPUT_VARIABLE VORLAPINE_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/changelog.Debian.in ${CMAKE_BINARY_DIR}/deb/changelog.Debian @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/deb/changelog.Debian.gz
+    COMMAND ${GZIP} -9nc changelog.Debian > changelog.Debian.gz
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/deb
+    DEPENDS ${CMAKE_BINARY_DIR}/deb/changelog.Debian)
+  add_custom_target(vorlapine-deb-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/deb/changelog.Debian.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/deb/copyright ${CMAKE_BINARY_DIR}/deb/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/vorlapine.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorlapine)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorlapine)
+set(CPACK_PACKAGE_VENDOR "The Vorlapine authors")
+set(CPACK_PACKAGE_CONTACT "${VORLAPINE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling shooter in the night sky")
+set(CPACK_PACKAGE_DESCRIPTION
+"Fly a figure in a long coat across a drifting night sky and shoot the heads
+that come in from the right. At exactly 1000 points the boss arrives: a huge
+head that wanders the sky, flies into a rage every few seconds and carries
+999999 hit points.
+
+A plain Win32 program that runs natively over a small Win32 subset on SDL2.")
+set(CPACK_PACKAGE_FILE_NAME "vorlapine_${PROJECT_VERSION}-${VORLAPINE_DEB_REVISION}")
+set(CPACK_STRIP_FILES ON)
+# The install prefix stays /usr inside the install rules, so the desktop entry names
+# /usr/games/vorlapine and not the staging folder.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VORLAPINE_DEB_REVISION})
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
