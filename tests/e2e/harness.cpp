@@ -367,6 +367,29 @@ void XServer::closeWindow(unsigned long window) const
     if (closed.status != 0) throw std::runtime_error("wm_close failed: " + closed.err);
 }
 
+Background::Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
+{
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    try {
+        pid_ = spawn(argv, env, devNull, log, log);
+    } catch (...) {
+        close(log);
+        close(devNull);
+        throw;
+    }
+    close(log);
+    close(devNull);
+}
+
+Background::~Background() { endGroup(pid_); }
+
+bool Background::running() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 std::string gamePath() { return VORLAPINE_EXE; }
 
 Game::Game(const XServer& server, const WorkDir& dir, Options options)
@@ -374,6 +397,7 @@ Game::Game(const XServer& server, const WorkDir& dir, Options options)
 {
     Environment env = server.environment();
     env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "disk").set("SDL_DISKAUDIOFILE", audioPath_);
+    env.changes.insert(env.changes.end(), options.environment.changes.begin(), options.environment.changes.end());
     std::vector<std::string> argv = {E2E_REAPER, reportPath_,
                                      options.executable.empty() ? gamePath() : options.executable};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
