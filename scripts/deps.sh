@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev
+  libsdl2-dev libwayland-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
+  openbox wmctrl weston
   desktop-file-utils
 )
 
