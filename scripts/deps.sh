@@ -4,11 +4,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libwayland-dev
+  # libwayland: the game looks at a Wayland compositor before SDL starts on it; the libdecor
+  # plugin draws the window's frame and title there.
+  libsdl2-dev libwayland-dev libdecor-0-plugin-1-cairo
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libx11-dev
-  openbox wmctrl weston
+  openbox wmctrl weston  # the end-to-end runs under a window manager and on Wayland
   desktop-file-utils
 )
 
