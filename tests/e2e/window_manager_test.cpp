@@ -109,28 +109,37 @@ TEST(WindowManager, KeysGoToTheFocusedInstance)
     d.wm.move(d.window, 0, 0);
     d.wm.move(other, 850, 0);
 
+    // An enemy passing over the figure hides it for a moment: the next pictures show it again.
+    const auto playerOf = [&](unsigned long window) {
+        const auto [picture, seen] =
+            shootUntil(d.x, window, [](const Image& p) { return findPlayer(p).has_value(); }, seconds(3));
+        if (!seen) keepPicture(picture, "focus_no_player");
+        return findPlayer(picture);
+    };
     struct Step {
         unsigned long focused;
         unsigned long idle;
         const char* key;
+        int direction;
     };
-    for (const Step& step : {Step{d.window, other, "Down"}, Step{other, d.window, "Right"}}) {
-        SCOPED_TRACE(step.key);
+    // Along the top, where no enemy's row reaches the player's front, and left of the score.
+    for (const Step& step : {Step{d.window, other, "Right", 1}, Step{other, d.window, "Right", 1},
+                             Step{d.window, other, "Left", -1}}) {
+        SCOPED_TRACE(step.focused == d.window ? "first instance focused" : "second instance focused");
         d.wm.activate(step.focused);
         ASSERT_TRUE(waitFor([&] { return d.wm.activeWindow() == step.focused; }, seconds(5)));
         pause(milliseconds(200));  // the game sees its focus come
-        const auto focusedBefore = findPlayer(d.x.screenshot(step.focused));
-        const auto idleBefore = findPlayer(d.x.screenshot(step.idle));
+        const auto focusedBefore = playerOf(step.focused);
+        const auto idleBefore = playerOf(step.idle);
         ASSERT_TRUE(focusedBefore && idleBefore);
         d.x.keyDown(step.key);
         pause(milliseconds(400));
         d.x.keyUp(step.key);
         pause(milliseconds(100));
-        const auto focusedAfter = findPlayer(d.x.screenshot(step.focused));
-        const auto idleAfter = findPlayer(d.x.screenshot(step.idle));
+        const auto focusedAfter = playerOf(step.focused);
+        const auto idleAfter = playerOf(step.idle);
         ASSERT_TRUE(focusedAfter && idleAfter);
-        EXPECT_GE(std::abs(focusedAfter->x - focusedBefore->x) + std::abs(focusedAfter->y - focusedBefore->y), 40)
-            << "the focused instance did not move";
+        EXPECT_GE((focusedAfter->x - focusedBefore->x) * step.direction, 40) << "the focused instance did not move";
         EXPECT_EQ(idleAfter->x, idleBefore->x) << "the other instance moved";
         EXPECT_EQ(idleAfter->y, idleBefore->y) << "the other instance moved";
     }
