@@ -32,6 +32,23 @@ WindowManager::WindowManager(const XServer& x, const WorkDir& dir)
         },
         seconds(15), milliseconds(20));
     if (!managing || !openbox_.running()) throw std::runtime_error("openbox did not start; see openbox.log");
+    // It names itself before it handles the first map request, and one that comes in between
+    // is lost: the window stays unmapped, and SDL waits for its map for ever. A window that
+    // gets its frame shows that it is past that point.
+    for (int attempt = 0;; ++attempt) {
+        const Background probe({"xmessage", "-name", "wm-probe", "-title", "wm-probe", "ready?"}, x.environment(),
+                               dir.file("probe.log"));
+        const bool framed = waitFor(
+            [&] {
+                for (unsigned long window : x.windows("wm-probe", 0, true)) {
+                    if (frameExtents(window)) return true;
+                }
+                return false;
+            },
+            seconds(3), milliseconds(20));
+        if (framed) break;
+        if (attempt == 5) throw std::runtime_error("openbox does not frame new windows; see openbox.log");
+    }
 }
 
 void WindowManager::tool(const std::vector<std::string>& argv) const
