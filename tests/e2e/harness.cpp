@@ -79,6 +79,24 @@ pid_t spawn(const std::vector<std::string>& argv, const Environment& env, int in
     return pid;
 }
 
+// Starts a program with no input and both output streams appended to the file at logPath.
+pid_t spawnLogged(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
+{
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    pid_t pid = 0;
+    try {
+        pid = spawn(argv, env, devNull, output, output);
+    } catch (...) {
+        close(devNull);
+        close(output);
+        throw;
+    }
+    close(devNull);
+    close(output);
+    return pid;
+}
+
 int statusCode(int status)
 {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -368,18 +386,8 @@ void XServer::closeWindow(unsigned long window) const
 }
 
 Background::Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
+    : pid_(spawnLogged(argv, env, logPath))
 {
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    try {
-        pid_ = spawn(argv, env, devNull, log, log);
-    } catch (...) {
-        close(log);
-        close(devNull);
-        throw;
-    }
-    close(log);
-    close(devNull);
 }
 
 Background::~Background() { endGroup(pid_); }
@@ -401,17 +409,7 @@ Game::Game(const XServer& server, const WorkDir& dir, Options options)
     std::vector<std::string> argv = {E2E_REAPER, reportPath_,
                                      options.executable.empty() ? gamePath() : options.executable};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int output = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    try {
-        reaper_ = spawn(argv, env, devNull, output, output);
-    } catch (...) {
-        close(devNull);
-        close(output);
-        throw;
-    }
-    close(devNull);
-    close(output);
+    reaper_ = spawnLogged(argv, env, logPath_);
     const bool started = waitFor(
         [&] {
             std::istringstream lines(readFile(reportPath_));
