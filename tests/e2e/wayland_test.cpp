@@ -106,7 +106,8 @@ TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
     XServer x(dir);
     // The kiosk shell gives the one window the whole 800 x 600 output: the picture is at (0, 0).
     Weston weston(dir,
-                  {"--backend=x11-backend.so", "--shell=kiosk-shell.so", "--debug", "--width=800", "--height=600"},
+                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--debug", "--width=800",
+                   "--height=600"},
                   x.environment());
     ASSERT_TRUE(weston.hasSeat());
     Game::Options options;
