@@ -22,6 +22,8 @@ struct Desktop {
     unsigned long window;
 };
 
+constexpr int PLAYER_FRONT_X = 118;  // where an enemy meets the player that stays at x 0
+
 // The first enemy, on the row the player is steered into.
 std::optional<Found> firstEnemy(const Image& picture)
 {
@@ -53,20 +55,17 @@ TEST(WindowManager, MinimisedTheGameStandsStillAndComesBackWhereItWas)
 {
     Desktop d;
     // The first enemy on its way in from the right; the player moved into its row, so that
-    // the game would be over within two seconds if it went on while minimised.
-    const auto [arriving, seen] = shootUntil(
-        d.x, d.window,
-        [](const Image& p) {
-            const auto enemy = firstEnemy(p);
-            return enemy && enemy->x >= 560 && enemy->x < 740;
-        },
-        seconds(20));
-    ASSERT_TRUE(seen) << "the first enemy did not come into view";
+    // the game would be over within the three seconds it stays minimised if it went on.
+    const auto arriving = [](const Image& p) {
+        const auto enemy = firstEnemy(p);
+        return enemy && enemy->x >= 560 && enemy->x < 740;
+    };
+    ASSERT_TRUE(shootUntil(d.x, d.window, arriving, seconds(20)).second) << "the first enemy did not come into view";
     const PlayerView player = steerIntoFirstEnemyRow(d.x, d.window);
     const Image before = d.x.screenshot(d.window);
     const auto enemyBefore = firstEnemy(before);
     ASSERT_TRUE(enemyBefore);
-    ASSERT_GT(enemyBefore->x, 118 + 150) << "steering took too long to leave room for the test";
+    ASSERT_GT(enemyBefore->x, PLAYER_FRONT_X + 150) << "steering took too long to leave room for the test";
     const int skyBefore = findSkyShift(before).first;
 
     d.wm.minimize(d.window);
