@@ -2,9 +2,11 @@
 // turned into the calls of user.cpp. The only file of the subset that touches SDL video.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "host_sdl.h"
+#include "wayland_probe.h"
 
 namespace w32 {
 namespace {
@@ -65,9 +67,40 @@ SDL_Surface* shadowFor(std::uint32_t hostWindow, int width, int height)
     return shadow->surface;
 }
 
+// Keypad codes the subset needs no name for elsewhere: with NumLock on the digits and the
+// point, with it off the middle key.
+constexpr WPARAM VK_CLEAR = 0x0C;
+constexpr WPARAM VK_NUMPAD0 = 0x60;
+constexpr WPARAM VK_DECIMAL = 0x6E;
+
+// The keypad's digits and point: the digit with NumLock on, the key printed under it with
+// NumLock off (8, 4, 6 and 2 are the arrows). SDL names them by place whatever NumLock says,
+// so the modifier decides. 0 for any other key.
+WPARAM keypadKey(const SDL_Keysym& key)
+{
+    struct Place {
+        SDL_Scancode code;
+        WPARAM numLockOn;
+        WPARAM numLockOff;
+    };
+    static constexpr Place places[] = {
+        {SDL_SCANCODE_KP_0, VK_NUMPAD0 + 0, VK_INSERT}, {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, VK_END},
+        {SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2, VK_DOWN},   {SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
+        {SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4, VK_LEFT},   {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
+        {SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},  {SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, VK_HOME},
+        {SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8, VK_UP},     {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
+        {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
+    };
+    for (const Place& place : places) {
+        if (place.code == key.scancode) return (key.mod & KMOD_NUM) != 0 ? place.numLockOn : place.numLockOff;
+    }
+    return 0;
+}
+
 // SDL's keys as virtual-key codes; 0 for keys the subset does not name.
 WPARAM virtualKey(const SDL_Keysym& key)
 {
+    if (const WPARAM keypad = keypadKey(key)) return keypad;
     const SDL_Keycode sym = key.sym;
     if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
     if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
@@ -107,11 +140,21 @@ WPARAM virtualKey(const SDL_Keysym& key)
     return 0;
 }
 
+// What each keypad key went down as: NumLock may change while it is held, and the release
+// must let go of the same key, or an arrow would stay down for good.
+WPARAM keypadHeld[SDL_NUM_SCANCODES] = {};
+
 void handleKey(const SDL_KeyboardEvent& event)
 {
-    const WPARAM key = virtualKey(event.keysym);
-    if (key == 0) return;
     const bool down = event.type == SDL_KEYDOWN;
+    WPARAM key = virtualKey(event.keysym);
+    if (keypadKey(event.keysym) != 0) {
+        WPARAM& held = keypadHeld[event.keysym.scancode];
+        if (down && held == 0) held = key;
+        key = held != 0 ? held : key;
+        if (!down) held = 0;
+    }
+    if (key == 0) return;
     // The Alt key's own release no longer carries the Alt modifier, yet is a system key.
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == VK_MENU;
     UINT message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -142,8 +185,14 @@ void handleEvent(const SDL_Event& event)
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
             userRepaintRequest(event.window.windowID);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            userMinimized(event.window.windowID, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            userMinimized(event.window.windowID, false);
             break;
         default:
             break;
@@ -152,6 +201,36 @@ void handleEvent(const SDL_Event& event)
     default:
         break;
     }
+}
+
+// SDL tries X11 first, then Wayland. SDL 2.26 sets up the pointer of the Wayland compositor's
+// seat whether or not there is one, and dies when there is none (headless compositors have
+// none): such a compositor is never tried. False when it was the only display; the reason is
+// then said in one line.
+bool chooseVideoDriver(const char* requested)
+{
+    const bool byName = requested != nullptr && requested[0] != '\0';
+    const bool wayland =
+        byName ? SDL_strcasecmp(requested, "wayland") == 0 : SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    // With no compositor named, asking for X11 alone keeps libwayland's complaint about
+    // XDG_RUNTIME_DIR off stderr.
+    if (!byName && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!wayland || waylandCompositor() != WaylandCompositor::noSeat) return true;
+    if (!byName && SDL_getenv("DISPLAY") != nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return true;
+    }
+    std::fprintf(stderr, "vorlapine: the Wayland compositor has no seat (no keyboard), and SDL cannot "
+                         "open a window without one\n");
+    return false;
+}
+
+// SDL 2 has no plain-memory window surface on Wayland: there it must come through SDL's
+// renderer, or the window never gets a picture and never shows.
+void waylandSurfaceHint()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
 }  // namespace
@@ -166,10 +245,9 @@ bool hostStart()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool requestedByName = requested != nullptr && requested[0] != '\0';
-    // With no Wayland compositor named, X11 is the only display there can be; asking for it
-    // alone also keeps libwayland's complaint about XDG_RUNTIME_DIR off stderr.
-    if (!requestedByName && SDL_getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!chooseVideoDriver(requested)) return false;
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        waylandSurfaceHint();
         // With no usable display SDL quietly picks a driver that shows nothing; only a driver
         // somebody asked for by name counts then.
         const char* driver = SDL_GetCurrentVideoDriver();

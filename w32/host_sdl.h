@@ -39,6 +39,9 @@ void userCloseRequest(std::uint32_t hostWindow);
 void userQuitRequest();
 // The window was uncovered, resized or restored: its whole client area is invalid, with erase.
 void userRepaintRequest(std::uint32_t hostWindow);
+// The window was minimised (true) or restored (false). While minimised its client area is
+// empty, so invalidating it asks for no paint; restoring invalidates it whole, with erase.
+void userMinimized(std::uint32_t hostWindow, bool minimized);
 // The host window behind a window of ours (0 for none); used by tests to aim host events.
 std::uint32_t windowHostId(HWND window);
 

@@ -21,6 +21,7 @@ struct W32Window {
     bool alive;
     bool destroying;
     bool visible;
+    bool minimized;  // its client area is empty meanwhile: nothing is invalidated, nothing painted
     std::uint64_t shownOrder;  // the window shown last gets the keys nobody else claims
     bool invalid;
     bool erase;
@@ -110,6 +111,7 @@ const WindowClass* findClass(LPCSTR name)
 
 RECT clientRect(const W32Window& window)
 {
+    if (window.minimized) return {0, 0, 0, 0};
     int width = 0;
     int height = 0;
     w32::hostClientSize(window.hostWindow, &width, &height);
@@ -174,7 +176,7 @@ bool takeMessage(MSG* message)
         return true;
     }
     for (const auto& record : windows) {
-        if (record->alive && record->visible && record->invalid) {
+        if (record->alive && record->visible && !record->minimized && record->invalid) {
             *message = makeMessage(record.get(), WM_PAINT, 0, 0);
             return true;
         }
@@ -261,8 +263,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (hostWindow == 0) return nullptr;
 
     auto record = std::make_unique<W32Window>();
-    *record = {windowClass->procedure, windowClass->background, hostWindow, true, false, false, 0, false, false,
-               {0, 0, 0, 0}};
+    *record = {windowClass->procedure, windowClass->background, hostWindow, true, false, false, false, 0, false,
+               false, {0, 0, 0, 0}};
     HWND window = record.get();
     windows.push_back(std::move(record));
     if (SendMessageA(window, WM_CREATE, 0, 0) == -1) {
@@ -557,6 +559,20 @@ void userQuitRequest()
 void userRepaintRequest(std::uint32_t hostWindow)
 {
     if (HWND window = byHost(hostWindow)) InvalidateRect(window, nullptr, TRUE);
+}
+
+void userMinimized(std::uint32_t hostWindow, bool minimized)
+{
+    W32Window* record = live(byHost(hostWindow));
+    if (record == nullptr) return;
+    record->minimized = minimized;
+    if (minimized) {
+        // What was invalid lay in a client area that is now empty.
+        record->invalid = false;
+        record->erase = false;
+    } else {
+        InvalidateRect(record, nullptr, TRUE);
+    }
 }
 
 std::uint32_t windowHostId(HWND window)

@@ -68,36 +68,47 @@ Scene::Scene(std::vector<std::string> serverArgs, Game::Options options)
 {
 }
 
-std::pair<Image, bool> Scene::shootUntil(const std::function<bool(const Image&)>& done, milliseconds timeout) const
+std::pair<Image, bool> shootUntil(const XServer& x, unsigned long window,
+                                  const std::function<bool(const Image&)>& done, milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        Image picture = shot();
+        Image picture = x.screenshot(window);
         if (done(picture)) return {std::move(picture), true};
         if (Clock::now() >= deadline) return {std::move(picture), false};
     }
 }
 
-Image reachGameOver(const Scene& scene)
+std::pair<Image, bool> Scene::shootUntil(const std::function<bool(const Image&)>& done, milliseconds timeout) const
 {
-    // Into the first enemy's row (box y 20..67): the front point is at y + 12.
+    return e2e::shootUntil(x, window, done, timeout);
+}
+
+PlayerView steerIntoFirstEnemyRow(const XServer& x, unsigned long window)
+{
+    // The first enemy's box spans y 20..67; the player's front point is at its y + 12.
     for (int tries = 0;; ++tries) {
-        const Image picture = scene.shot();
-        if (showsGameOver(picture)) return picture;
+        const Image picture = x.screenshot(window);
         const auto player = findPlayer(picture);
         if (!player) {
-            keepPicture(picture, "reach_game_over_no_player");
-            throw std::runtime_error("reachGameOver: the player is not in the picture");
+            keepPicture(picture, "steer_no_player");
+            throw std::runtime_error("steering: the player is not in the picture");
         }
-        if (player->y >= 10 && player->y <= 40) break;
-        if (tries == 40) throw std::runtime_error("reachGameOver: cannot steer into the first enemy's row");
+        if (player->y >= 10 && player->y <= 40) return *player;
+        if (tries == 40) throw std::runtime_error("steering: cannot reach the first enemy's row");
         // Longer than one controls tick, so that the tick sees the key down once or twice.
         const std::string key = player->y < 10 ? "Down" : "Up";
-        scene.x.keyDown(key);
+        x.keyDown(key);
         pause(milliseconds(45));
-        scene.x.keyUp(key);
+        x.keyUp(key);
         pause(milliseconds(40));
     }
+}
+
+Image reachGameOver(const Scene& scene)
+{
+    if (const Image picture = scene.shot(); showsGameOver(picture)) return picture;
+    steerIntoFirstEnemyRow(scene.x, scene.window);
     scene.x.keyDown("Right");
     auto [picture, over] = scene.shootUntil(showsGameOver, seconds(20));
     scene.x.keyUp("Right");

@@ -79,6 +79,24 @@ pid_t spawn(const std::vector<std::string>& argv, const Environment& env, int in
     return pid;
 }
 
+// Starts a program with no input and both output streams appended to the file at logPath.
+pid_t spawnLogged(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
+{
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    pid_t pid = 0;
+    try {
+        pid = spawn(argv, env, devNull, output, output);
+    } catch (...) {
+        close(devNull);
+        close(output);
+        throw;
+    }
+    close(devNull);
+    close(output);
+    return pid;
+}
+
 int statusCode(int status)
 {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -367,6 +385,19 @@ void XServer::closeWindow(unsigned long window) const
     if (closed.status != 0) throw std::runtime_error("wm_close failed: " + closed.err);
 }
 
+Background::Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
+    : pid_(spawnLogged(argv, env, logPath))
+{
+}
+
+Background::~Background() { endGroup(pid_); }
+
+bool Background::running() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 std::string gamePath() { return VORLAPINE_EXE; }
 
 Game::Game(const XServer& server, const WorkDir& dir, Options options)
@@ -374,20 +405,11 @@ Game::Game(const XServer& server, const WorkDir& dir, Options options)
 {
     Environment env = server.environment();
     env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "disk").set("SDL_DISKAUDIOFILE", audioPath_);
+    env.changes.insert(env.changes.end(), options.environment.changes.begin(), options.environment.changes.end());
     std::vector<std::string> argv = {E2E_REAPER, reportPath_,
                                      options.executable.empty() ? gamePath() : options.executable};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int output = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    try {
-        reaper_ = spawn(argv, env, devNull, output, output);
-    } catch (...) {
-        close(devNull);
-        close(output);
-        throw;
-    }
-    close(devNull);
-    close(output);
+    reaper_ = spawnLogged(argv, env, logPath_);
     const bool started = waitFor(
         [&] {
             std::istringstream lines(readFile(reportPath_));

@@ -156,6 +156,20 @@ private:
     std::string path_;
 };
 
+// A program left running beside the test (a window manager, a compositor) in a process group
+// of its own, its output going to `logPath`; ended, with all it started, with this object.
+class Background {
+public:
+    Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    bool running() const;  // false once it has ended by itself
+
+private:
+    pid_t pid_ = 0;
+};
+
 struct GameWindow {
     unsigned long id = 0;
     pid_t pid = 0;
@@ -203,6 +217,7 @@ public:
     struct Options {
         std::vector<std::string> args;
         std::string executable;  // the built game when empty
+        Environment environment = {};  // changes made after the usual ones (DISPLAY, the sound file)
     };
     Game(const XServer& server, const WorkDir& dir, Options options);
     Game(const XServer& server, const WorkDir& dir) : Game(server, dir, Options{}) {}

@@ -284,6 +284,46 @@ TEST_F(Windows, HostRepaintRequestsInvalidateWithErase)
     }
 }
 
+TEST_F(Windows, MinimisedWindowIsNeverPaintedWhileTimersAndKeysGoOn)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    InvalidateRect(window, nullptr, FALSE);  // pending when the window goes down
+    pushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+    SetTimer(window, 1, 10, nullptr);
+    logged.clear();
+    // Every tick asks for a repaint, as the game's do; none may come while minimised.
+    int ticks = 0;
+    while (ticks < 5) {
+        const MSG message = nextMessage();
+        ASSERT_NE(message.message, WM_PAINT) << "after " << ticks << " ticks";
+        ASSERT_EQ(message.message, WM_TIMER);
+        if (message.wParam == 1) ++ticks;
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    RECT client{1, 1, 1, 1};
+    EXPECT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right - client.left, 0);
+    EXPECT_EQ(client.bottom - client.top, 0);
+    pushKey(window, true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    const MSG key = nextMessage();
+    EXPECT_EQ(key.message, WM_KEYDOWN);
+    EXPECT_EQ(key.hwnd, window);
+
+    // Restored: one paint of the whole client area, erased first, and painting goes on.
+    pushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+    MSG paint = nextMessage();
+    ASSERT_EQ(paint.message, WM_PAINT);
+    PAINTSTRUCT area{};
+    BeginPaint(window, &area);
+    EXPECT_TRUE(contains(messagesTo(window), WM_ERASEBKGND));
+    EXPECT_EQ(area.rcPaint.right, 784);
+    EXPECT_EQ(area.rcPaint.bottom, 561);
+    EndPaint(window, &area);
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_EQ(nextMessage().message, WM_PAINT);
+}
+
 TEST_F(Windows, ResizeGivesANewClientAreaAndFramebuffer)
 {
     HWND window = open(true);
@@ -423,6 +463,20 @@ TEST_F(Windows, HostKeysBecomeVirtualKeyMessages)
         {false, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, 0, WM_SYSKEYUP, VK_MENU, 1 | ALT | WAS_DOWN | RELEASE},
         // A letter of a non-Latin layout goes by the key's place.
         {true, 0x444, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYDOWN, 'A', 1},
+        // The keypad: SDL names its keys by place; NumLock off gives the keys printed under
+        // the digits (8, 4, 6, 2 the arrows), NumLock on the digits (VK_NUMPAD0 + n).
+        {true, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, 0, WM_KEYDOWN, VK_UP, 1},
+        {false, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, 0, WM_KEYUP, VK_UP, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, 0, WM_KEYDOWN, VK_HOME, 1},
+        {false, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, 0, WM_KEYUP, VK_HOME, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, 0, WM_KEYDOWN, VK_DELETE, 1},
+        {false, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, 0, WM_KEYUP, VK_DELETE, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, 0, WM_KEYDOWN, 0x68, 1},
+        {false, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, 0, WM_KEYUP, 0x68, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NUM | KMOD_LSHIFT, 0, WM_KEYDOWN, 0x60, 1},
+        {false, SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NUM, 0, WM_KEYUP, 0x60, 1 | WAS_DOWN | RELEASE},
+        {true, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM, 0, WM_KEYDOWN, 0x6E, 1},
+        {false, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM, 0, WM_KEYUP, 0x6E, 1 | WAS_DOWN | RELEASE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));
@@ -437,6 +491,41 @@ TEST_F(Windows, HostKeysBecomeVirtualKeyMessages)
     pushKey(window, true, SDLK_APPLICATION, SDL_SCANCODE_APPLICATION);
     pushKey(window, true, SDLK_b, SDL_SCANCODE_B);
     EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>('B'));
+}
+
+TEST_F(Windows, KeypadArrowsAreHeldAndReleasedAsArrows)
+{
+    HWND window = open(true);
+    paintOnce(window);
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        int arrow;
+    };
+    const Case cases[] = {{SDL_SCANCODE_KP_8, SDLK_KP_8, VK_UP},
+                          {SDL_SCANCODE_KP_4, SDLK_KP_4, VK_LEFT},
+                          {SDL_SCANCODE_KP_6, SDLK_KP_6, VK_RIGHT},
+                          {SDL_SCANCODE_KP_2, SDLK_KP_2, VK_DOWN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrow);
+        pushKey(window, true, c.sym, c.scancode);
+        EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>(c.arrow));
+        EXPECT_LT(GetKeyState(c.arrow), 0) << "the arrow is down for isKeyDown";
+        // NumLock turned on while the key is held: the release still lets go of the arrow.
+        pushKey(window, true, c.sym, c.scancode, KMOD_NUM, 1);
+        EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>(c.arrow)) << "auto-repeat stays the arrow";
+        pushKey(window, false, c.sym, c.scancode, KMOD_NUM);
+        const MSG up = nextMessage();
+        EXPECT_EQ(up.message, WM_KEYUP);
+        EXPECT_EQ(up.wParam, static_cast<WPARAM>(c.arrow));
+        EXPECT_GE(GetKeyState(c.arrow), 0);
+        // Now pressed with NumLock on, it is the digit and leaves the arrow up.
+        pushKey(window, true, c.sym, c.scancode, KMOD_NUM);
+        EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>(0x60 + (c.sym - SDLK_KP_1 + 1)));
+        EXPECT_GE(GetKeyState(c.arrow), 0);
+        pushKey(window, false, c.sym, c.scancode);
+        EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>(0x60 + (c.sym - SDLK_KP_1 + 1)));
+    }
 }
 
 TEST_F(Windows, TranslateAddsCharactersForPrintableKeys)
