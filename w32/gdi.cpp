@@ -61,6 +61,42 @@ void releasePixels(std::uint32_t* pixels, std::size_t count)
     spare = {pixels, count};
 }
 
+// A copy from a DIB into a bitmap, held back in case the next call copies from the same DIB
+// into the same bitmap over the same rows (the sky's two copies of the wrap): both are then done
+// in one pass over the destination rows. Whatever else reads or writes a DC or a bitmap (select,
+// delete, another copy, text, GetPixel, the pixels handed to tests) first makes the copy.
+struct PendingCopy {
+    bool active;
+    const W32Dc* to;
+    const W32Dc* from;
+    Framebuffer target;
+    BlitSource source;
+    BlitRect rect;
+};
+PendingCopy pending = {};
+
+// Makes the copy held back, if any.
+void flushPending()
+{
+    if (!pending.active) return;
+    pending.active = false;
+    copyRect(pending.target, pending.source, pending.rect);
+}
+
+// True when this copy was done together with the one held back.
+bool mergeWithPending(const W32Dc* to, const W32Dc* from, BlitRect rect)
+{
+    if (!pending.active || pending.to != to || pending.from != from)
+        return false;
+    const BlitRect& first = pending.rect;
+    if (!clipBlit(pending.target.width, pending.target.height, pending.source.width, pending.source.height, &rect) ||
+        rect.y != first.y || rect.sourceY != first.sourceY || rect.height != first.height)
+        return false;
+    pending.active = false;
+    copyRectPair(pending.target, pending.source, first, rect);
+    return true;
+}
+
 template <typename T>
 T* asObject(HGDIOBJ object, GdiTag tag)
 {
@@ -152,6 +188,7 @@ W32Bitmap* newBitmap(PixelFormat format, int width, int height)
 
 bool drawTarget(const W32Dc& dc, Framebuffer* target)
 {
+    flushPending();
     if (dc.window) {
         *target = dc.target;
         return true;
@@ -171,6 +208,7 @@ HDC createWindowDc(const Framebuffer& target)
 
 void deleteWindowDc(HDC dc)
 {
+    flushPending();
     W32Dc* windowDc = asDc(dc);
     assert(windowDc != nullptr && windowDc->window);
     if (windowDc != nullptr && windowDc->window)
@@ -196,6 +234,7 @@ void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
 
 const Framebuffer* bitmapPixels(HBITMAP bitmap)
 {
+    flushPending();
     const W32Bitmap* found = asBitmap(bitmap);
     return found != nullptr && found->format == PixelFormat::xrgb32 ? &found->frame : nullptr;
 }
@@ -219,6 +258,7 @@ HDC CreateCompatibleDC(HDC dc)
 
 BOOL DeleteDC(HDC dc)
 {
+    flushPending();
     W32Dc* memoryDc = asDc(dc);
     assert(memoryDc == nullptr || !memoryDc->window);  // a window DC ends with EndPaint
     if (memoryDc == nullptr || memoryDc->window)
@@ -252,6 +292,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
+    flushPending();
     W32Dc* target = asDc(dc);
     W32Bitmap* bitmap = asBitmap(object);
     assert(object == nullptr || bitmap != nullptr);  // bitmaps are all we select
@@ -272,6 +313,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
+    flushPending();
     if (W32Bitmap* bitmap = asBitmap(object)) {
         if (bitmap->header.stock)
             return TRUE;
@@ -326,12 +368,18 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     assert(rop == SRCCOPY);
     const W32Dc* to = asDc(dest);
     const W32Dc* from = asDc(source);
+    BlitRect rect = {x, y, sourceX, sourceY, width, height};
+    if (rop == SRCCOPY && mergeWithPending(to, from, rect))
+        return TRUE;
     Framebuffer target;
     BlitSource pixels;
     if (rop != SRCCOPY || to == nullptr || from == nullptr || !drawTarget(*to, &target) || !blitSource(*from, &pixels))
         return FALSE;
-    BlitRect rect = {x, y, sourceX, sourceY, width, height};
-    if (clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
+    if (!clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
+        return TRUE;
+    if (!to->window && pixels.pixels32 == nullptr)
+        pending = {true, to, from, target, pixels, rect};
+    else
         copyRect(target, pixels, rect);
     return TRUE;
 }
@@ -358,6 +406,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
+    flushPending();
     const W32Dc* from = asDc(dc);
     BlitSource pixels;
     if (from == nullptr || !blitSource(*from, &pixels) || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
