@@ -10,6 +10,7 @@
 #include "blit.h"
 #include "dib.h"
 #include "gdi_objects.h"
+#include "host_sdl.h"
 
 namespace w32 {
 
@@ -110,7 +111,7 @@ void destroyBitmap(W32Bitmap* bitmap)
 {
     bitmap->header.tag = GdiTag::dead;
     const std::size_t count = static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height);
-    if (bitmap->format == PixelFormat::xrgb32)
+    if (bitmap->format == PixelFormat::xrgb32 && !giveSharedPixels(bitmap->frame.pixels))
         releasePixels(bitmap->frame.pixels, count);
     delete bitmap;
     liveObjects.fetch_sub(1, std::memory_order_relaxed);
@@ -137,10 +138,44 @@ W32Dc* newDc(bool window)
     return dc;
 }
 
+// Before a window DC's pixels are drawn into or read: they are brought up to what the window
+// shows, and a frame left to present straight is copied in after all.
+void catchUp(const W32Dc& dc)
+{
+    if (!dc.caughtUp) {
+        dc.caughtUp = true;
+        if (dc.hostWindow != 0) hostCatchUpFramebuffer(dc.hostWindow);
+    }
+    if (dc.direct.pixels != nullptr) {
+        copyDirectFrame(dc.target, dc.direct);
+        dropDirectFrame(dc.direct);
+        dc.direct = {};
+    }
+}
+
+// A blit that puts a whole frame from a shared block into a window DC is not made: EndPaint
+// presents the block itself. True when this one was taken so.
+bool leaveToPresent(const W32Dc& to, const W32Dc& from, BlitRect rect)
+{
+    if (!to.window || to.hostWindow == 0 || to.direct.pixels != nullptr || from.window)
+        return false;
+    const W32Bitmap& bitmap = *from.bitmap;
+    if (bitmap.format != PixelFormat::xrgb32 || !isSharedPixels(bitmap.frame.pixels))
+        return false;
+    if (!clipBlit(to.target.width, to.target.height, bitmap.width, bitmap.height, &rect) || rect.x != 0 ||
+        rect.y != 0 || rect.width != to.target.width || rect.height != to.target.height)
+        return false;
+    flushPending();  // the frame may still wait for its sky
+    to.direct = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width, rect.height};
+    holdSharedPixels(bitmap.frame.pixels);
+    return true;
+}
+
 // The pixels a DC can be copied from, or false (a monochrome bitmap).
 bool blitSource(const W32Dc& dc, BlitSource* source)
 {
     if (dc.window) {
+        catchUp(dc);
         *source = {dc.target.pixels, dc.target.pitch, nullptr, 0, dc.target.width, dc.target.height};
         return true;
     }
@@ -190,6 +225,7 @@ bool drawTarget(const W32Dc& dc, Framebuffer* target)
 {
     flushPending();
     if (dc.window) {
+        catchUp(dc);
         *target = dc.target;
         return true;
     }
@@ -199,20 +235,24 @@ bool drawTarget(const W32Dc& dc, Framebuffer* target)
     return true;
 }
 
-HDC createWindowDc(const Framebuffer& target)
+HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow)
 {
     W32Dc* dc = newDc(true);
     dc->target = target;
+    dc->hostWindow = hostWindow;
     return dc;
 }
 
-void deleteWindowDc(HDC dc)
+DirectFrame deleteWindowDc(HDC dc)
 {
     flushPending();
     W32Dc* windowDc = asDc(dc);
     assert(windowDc != nullptr && windowDc->window);
-    if (windowDc != nullptr && windowDc->window)
-        destroyDc(windowDc);
+    if (windowDc == nullptr || !windowDc->window)
+        return {};
+    const DirectFrame direct = windowDc->direct;
+    destroyDc(windowDc);
+    return direct;
 }
 
 void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
@@ -282,7 +322,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     if (model != nullptr && !model->window && model->bitmap->format == PixelFormat::mono)
         return newBitmap(PixelFormat::mono, width, height);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::uint32_t* pixels = allocatePixels(count);
+    std::uint32_t* pixels = nullptr;
+    if (model != nullptr && model->window && model->hostWindow != 0)
+        pixels = hostSharedPixels(model->hostWindow, width, height);
+    if (pixels == nullptr)
+        pixels = allocatePixels(count);
     if (pixels == nullptr)
         return nullptr;
     W32Bitmap* bitmap = newBitmap(PixelFormat::xrgb32, width, height);
@@ -370,6 +414,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     const W32Dc* from = asDc(source);
     BlitRect rect = {x, y, sourceX, sourceY, width, height};
     if (rop == SRCCOPY && mergeWithPending(to, from, rect))
+        return TRUE;
+    if (rop == SRCCOPY && to != nullptr && from != nullptr && leaveToPresent(*to, *from, rect))
         return TRUE;
     Framebuffer target;
     BlitSource pixels;
