@@ -138,6 +138,9 @@ W32Dc* newDc(bool window)
     return dc;
 }
 
+// The window DC holding a frame left to present straight, if any (one at a time).
+const W32Dc* directHolder = nullptr;
+
 // Before a window DC's pixels are drawn into or read: they are brought up to what the window
 // shows, and a frame left to present straight is copied in after all.
 void catchUp(const W32Dc& dc)
@@ -150,14 +153,22 @@ void catchUp(const W32Dc& dc)
         copyDirectFrame(dc.target, dc.direct);
         dropDirectFrame(dc.direct);
         dc.direct = {};
+        directHolder = nullptr;
     }
+}
+
+// Before a bitmap's pixels change: a frame left to present from them is copied to its window
+// first, since the window must show them as they were at the blit.
+void keepDirectFrame(const std::uint32_t* pixels)
+{
+    if (directHolder != nullptr && directHolder->direct.pixels == pixels) catchUp(*directHolder);
 }
 
 // A blit that puts a whole frame from a shared block into a window DC is not made: EndPaint
 // presents the block itself. True when this one was taken so.
 bool leaveToPresent(const W32Dc& to, const W32Dc& from, BlitRect rect)
 {
-    if (!to.window || to.hostWindow == 0 || to.direct.pixels != nullptr || from.window)
+    if (!to.window || to.hostWindow == 0 || directHolder != nullptr || from.window)
         return false;
     const W32Bitmap& bitmap = *from.bitmap;
     if (bitmap.format != PixelFormat::xrgb32 || !isSharedPixels(bitmap.frame.pixels))
@@ -168,6 +179,7 @@ bool leaveToPresent(const W32Dc& to, const W32Dc& from, BlitRect rect)
     flushPending();  // the frame may still wait for its sky
     to.direct = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width, rect.height};
     holdSharedPixels(bitmap.frame.pixels);
+    directHolder = &to;
     return true;
 }
 
@@ -231,6 +243,7 @@ bool drawTarget(const W32Dc& dc, Framebuffer* target)
     }
     if (dc.bitmap->format != PixelFormat::xrgb32)
         return false;
+    keepDirectFrame(dc.bitmap->frame.pixels);
     *target = dc.bitmap->frame;
     return true;
 }
@@ -251,6 +264,7 @@ DirectFrame deleteWindowDc(HDC dc)
     if (windowDc == nullptr || !windowDc->window)
         return {};
     const DirectFrame direct = windowDc->direct;
+    if (directHolder == windowDc) directHolder = nullptr;
     destroyDc(windowDc);
     return direct;
 }
@@ -276,7 +290,10 @@ const Framebuffer* bitmapPixels(HBITMAP bitmap)
 {
     flushPending();
     const W32Bitmap* found = asBitmap(bitmap);
-    return found != nullptr && found->format == PixelFormat::xrgb32 ? &found->frame : nullptr;
+    if (found == nullptr || found->format != PixelFormat::xrgb32)
+        return nullptr;
+    keepDirectFrame(found->frame.pixels);  // the caller may write into them
+    return &found->frame;
 }
 
 }  // namespace w32

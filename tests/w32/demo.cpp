@@ -82,6 +82,8 @@ void paintFrame(HWND window)
             }
     }
     BitBlt(dc, 0, 0, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT, back, 0, 0, SRCCOPY);
+    // Drawn after the blit: the window must not show it.
+    TextOutA(back, DEMO_BOX_X, DEMO_BOX_Y, "after the blit", 14);
     SelectObject(back, old);
     DeleteObject(bitmap);
     DeleteDC(back);
