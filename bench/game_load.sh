@@ -7,7 +7,8 @@
 # a share of one core and the resident memory, min/median/max over the runs, and the share of
 # each thread (by name, median over the runs) in the game's CPU.
 #
-#   bench/game_load.sh [BUILD_DIR] [SECONDS] [RUNS]     (build/release, 20, 5)
+#   bench/game_load.sh [BUILD_DIR] [SECONDS] [RUNS] [PHASE...]
+#                      (build/release, 20, 5, all of play boss over)
 #
 # Pin it for steady figures: taskset -c 13,14 bench/game_load.sh build/release
 set -euo pipefail
@@ -15,13 +16,16 @@ set -euo pipefail
 build=${1:-build/release}
 seconds=${2:-20}
 runs=${3:-5}
+shift $(($# < 3 ? $# : 3))
 declare -A games=(
   [play]=$build/win/vorlapine
   [boss]=$build/tests/robust/vorlapine-at-boss
   [over]=$build/bench/vorlapine-at-game-over
 )
-phases=(play boss over)
+phases=("$@")
+[ ${#phases[@]} -gt 0 ] || phases=(play boss over)
 for phase in "${phases[@]}"; do
+  [ -n "${games[$phase]:-}" ] || { echo "game_load: no phase $phase (play, boss, over)" >&2; exit 1; }
   [ -x "${games[$phase]}" ] || { echo "game_load: no executable at ${games[$phase]}" >&2; exit 1; }
 done
 

@@ -76,7 +76,12 @@ void registerSteady(Scene scene)
         if (!sceneIntact(scene)) {
             times = {};
             state.SkipWithError("a frame changed the scene");
+            return;
         }
+        // The median microseconds of each kind, beside the round's time in the table.
+        state.counters["floor_us"] = median(times[static_cast<std::size_t>(Kind::floor)]);
+        state.counters["frame_us"] = median(times[static_cast<std::size_t>(Kind::frame)]);
+        state.counters["sdl2_us"] = median(times[static_cast<std::size_t>(Kind::sdl2)]);
     })->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(ROUNDS)->Repetitions(1);
 }
 
