@@ -277,7 +277,12 @@ void hostPresent(std::uint32_t hostWindow, const DirectFrame& direct)
     X11Window x11;
     const bool onX11 = x11WindowOf(window, &x11);
     if (direct.pixels != nullptr) {
-        if (onX11 && presentDirectFrame(x11, direct)) return;
+        if (onX11 && presentDirectFrame(x11, direct)) {
+            // A back buffer kept beyond the paint may change before the next one: the surface
+            // takes the frame now, while the block still holds what the window shows.
+            if (isSharedPixelsTaken(direct.pixels)) hostCatchUpFramebuffer(hostWindow);
+            return;
+        }
         // The blit is made now, as it would have been.
         copyDirectFrame(hostFramebuffer(hostWindow), direct);
         dropDirectFrame(direct);

@@ -206,6 +206,12 @@ bool isSharedPixels(const std::uint32_t* pixels)
     return blockOf(pixels) != nullptr;
 }
 
+bool isSharedPixelsTaken(const std::uint32_t* pixels)
+{
+    const Block* block = blockOf(pixels);
+    return block != nullptr && block->taken;
+}
+
 void holdSharedPixels(const std::uint32_t* pixels)
 {
     if (Block* block = blockOf(pixels)) ++block->held;

@@ -22,6 +22,8 @@ std::uint32_t* takeSharedPixels(const X11Window& target, int width, int height);
 bool giveSharedPixels(std::uint32_t* pixels);
 // True when `pixels` is a shared block.
 bool isSharedPixels(const std::uint32_t* pixels);
+// True when `pixels` is a shared block that a bitmap still holds.
+bool isSharedPixelsTaken(const std::uint32_t* pixels);
 // Keeps the block alive and out of use until the frame in it is presented or dropped.
 void holdSharedPixels(const std::uint32_t* pixels);
 void dropDirectFrame(const DirectFrame& frame);
