@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
-# The real game's CPU and memory at its nominal pace: runs the built game on a private Xvfb
-# display for a while without input (the enemies fly past, nobody is hit) and reports its CPU
-# time as a share of one core, its resident memory and its threads, sampled from /proc.
+# The real game's CPU and memory at its own pace, per phase: play (the shipped game, no input:
+# the enemies fly past, nobody is hit), the boss phase (vorlapine-at-boss, at the boss from its
+# first frame) and game over (vorlapine-at-game-over, over from its first frame). Each runs on
+# a private Xvfb display with the dummy audio driver and is sampled from /proc for SECONDS
+# after its first second, RUNS times, the phases taking turns. It reports per phase the CPU as
+# a share of one core and the resident memory, min/median/max over the runs, and the share of
+# each thread (by name, median over the runs) in the game's CPU.
 #
-#   bench/game_load.sh [path/to/vorlapine] [seconds]
+#   bench/game_load.sh [BUILD_DIR] [SECONDS] [RUNS] [PHASE...]
+#                      (build/release, 20, 5, all of play boss over)
+#
+# Pin it for steady figures: taskset -c 13,14 bench/game_load.sh build/release
 set -euo pipefail
 
-game=${1:-build/release/win/vorlapine}
+build=${1:-build/release}
 seconds=${2:-20}
-[ -x "$game" ] || { echo "game_load: no executable at $game" >&2; exit 1; }
+runs=${3:-5}
+shift $(($# < 3 ? $# : 3))
+declare -A games=(
+  [play]=$build/win/vorlapine
+  [boss]=$build/tests/robust/vorlapine-at-boss
+  [over]=$build/bench/vorlapine-at-game-over
+)
+phases=("$@")
+[ ${#phases[@]} -gt 0 ] || phases=(play boss over)
+for phase in "${phases[@]}"; do
+  [ -n "${games[$phase]:-}" ] || { echo "game_load: no phase $phase (play, boss, over)" >&2; exit 1; }
+  [ -x "${games[$phase]}" ] || { echo "game_load: no executable at ${games[$phase]}" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=
-cleanup() {
-  # The game first, and wait for it: it closes its window as on a window manager's request.
+stop_game() {
+  # It closes its window as on a window manager's request; wait for it.
   if [ -n "$game_pid" ]; then
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
+    game_pid=
   fi
+}
+cleanup() {
+  stop_game
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -37,32 +60,82 @@ for _ in $(seq 100); do
 done
 display=":$(head -n1 "$work/display")"
 
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" &
-game_pid=$!
-sleep 1  # start-up is not the nominal pace
+# "TASK NAME TICKS" for every thread of the game: "main" for the thread that runs WinMain,
+# "started" for the threads the game started itself (they carry the program's name), else
+# the name SDL gave it (SDLAudioP2: the audio device).
+thread_ticks() {
+  local program
+  program=$(cat "/proc/$game_pid/comm")
+  for stat in /proc/"$game_pid"/task/*/stat; do
+    awk -v main="/proc/$game_pid/task/$game_pid/stat" -v program="$program" '{
+      line = $0; name = substr(line, index(line, "(") + 1); name = substr(name, 1, index(name, ")") - 1)
+      rest = substr(line, index(line, ")") + 2); split(rest, f, " ")
+      if (FILENAME == main) name = "main"; else if (name == program) name = "started"
+      gsub(/ /, "_", name); print FILENAME, name, f[12] + f[13] }' "$stat" 2>/dev/null || true
+  done
+}
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-start_cpu=$(cpu_ticks)
-start_ns=$(date +%s%N)
-max_rss=0
-rss_sum=0
-samples=0
-for _ in $(seq "$((seconds * 4))"); do
-  sleep 0.25
-  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status")
-  rss_sum=$((rss_sum + rss))
-  samples=$((samples + 1))
-  [ "$rss" -gt "$max_rss" ] && max_rss=$rss
+# One run: appends "PHASE CPU_PERCENT RSS_MAX_KB THREADS" to results, and the threads' shares
+# "PHASE NAME PERCENT_OF_THE_GAME" to shares.
+measure() {
+  local phase=$1
+  DISPLAY=$display SDL_AUDIODRIVER=dummy "${games[$phase]}" &
+  game_pid=$!
+  sleep 1  # start-up is not the game's pace
+  thread_ticks >"$work/before"
+  local start_cpu start_ns end_cpu end_ns max_rss=0 rss
+  start_cpu=$(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$game_pid/stat")
+  start_ns=$(date +%s%N)
+  for _ in $(seq "$((seconds * 4))"); do
+    sleep 0.25
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status")
+    [ "$rss" -gt "$max_rss" ] && max_rss=$rss
+  done
+  thread_ticks >"$work/after"
+  end_cpu=$(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$game_pid/stat")
+  end_ns=$(date +%s%N)
+  local threads
+  threads=$(awk '/^Threads/ {print $2}' "/proc/$game_pid/status")
+  stop_game
+  awk -v p="$phase" -v c=$((end_cpu - start_cpu)) -v t="$(getconf CLK_TCK)" -v ns=$((end_ns - start_ns)) \
+      -v rss="$max_rss" -v th="$threads" 'BEGIN { printf "%s %.3f %d %d\n", p, 100 * c / t / (ns / 1e9), rss, th }' \
+      >>"$work/results"
+  # A thread's ticks since the start (a thread born since counts from 0); threads that ended
+  # in between show only in the total, as "(ended)".
+  awk -v p="$phase" -v total=$((end_cpu - start_cpu)) '
+    NR == FNR { before[$1] = $3; next }
+    { used[$2] += $3 - before[$1]; sum += $3 - before[$1] }
+    END { if (total <= 0) exit
+          for (n in used) printf "%s %s %.1f\n", p, n, 100 * used[n] / total
+          if (total > sum) printf "%s (ended) %.1f\n", p, 100 * (total - sum) / total }' \
+      "$work/before" "$work/after" >>"$work/shares"
+}
+
+: >"$work/results"
+: >"$work/shares"
+for run in $(seq "$runs"); do
+  for phase in "${phases[@]}"; do
+    echo "game_load: $phase, run $run of $runs; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    measure "$phase"
+  done
 done
-end_cpu=$(cpu_ticks)
-end_ns=$(date +%s%N)
-threads=$(awk '/^Threads/ {print $2}' "/proc/$game_pid/status")
-peak=$(awk '/^VmHWM/ {print $2}' "/proc/$game_pid/status")
 
-awk -v c=$((end_cpu - start_cpu)) -v t="$ticks" -v ns=$((end_ns - start_ns)) \
-    -v avg=$((rss_sum / samples)) -v max="$max_rss" -v peak="$peak" -v th="$threads" 'BEGIN {
-  wall = ns / 1e9
-  printf "game: %.1f s at nominal pace: CPU %.2f%% of one core; resident %.1f MB on average, %.1f MB at most (peak %.1f MB); %d threads\n",
-         wall, 100 * c / t / wall, avg / 1024, max / 1024, peak / 1024, th
-}'
+# min/median/max of the numbers on stdin.
+spread() {
+  sort -g | awk -v scale="${1:-1}" '{ v[NR] = $1 / scale }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.2f / %.2f / %.2f", v[1], m, v[NR] }'
+}
+
+echo "game at its own pace: $runs runs of $seconds s per phase; min / median / max"
+for phase in "${phases[@]}"; do
+  cpu=$(awk -v p="$phase" '$1 == p { print $2 }' "$work/results" | spread)
+  rss=$(awk -v p="$phase" '$1 == p { print $3 }' "$work/results" | spread 1024)
+  threads=$(awk -v p="$phase" '$1 == p { print $4 }' "$work/results" | sort -g | uniq | paste -sd/)
+  share=$(awk -v p="$phase" '$1 == p { print $2 }' "$work/shares" | sort -u | while read -r name; do
+    printf "%s %s%%; " "$name" "$(awk -v p="$phase" -v n="$name" '$1 == p && $2 == n { print $3 }' "$work/shares" |
+      spread | cut -d/ -f2 | tr -d ' ')"
+  done)
+  printf "%-4s CPU %s %% of one core; resident %s MB; %s threads; share of the game's CPU (median): %s\n" \
+    "$phase" "$cpu" "$rss" "$threads" "${share%; }"
+done

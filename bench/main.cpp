@@ -3,7 +3,10 @@
 //   frame/SCENE   our frame: frameStep, the compositor and the Win32 subset
 //   sdl2/SCENE    the same frame written with SDL_LoadBMP_RW and SDL_BlitSurface
 //   sdl2-kept/SCENE  the same, keeping its back surface between frames (for reference only)
-// The last line is the summary of median times: frame/floor and frame/sdl2 per scene.
+//   steady/SCENE  the floor, our frame and the SDL2 frame in turn, frame by frame (steady.h)
+// The last line is the summary, from the steady benchmarks: frame/floor and frame/sdl2 per scene
+// as the median ratio over blocks of frames, with the lowest and highest; a scene that was not
+// measured shows "n/a" and the program exits with 1.
 // With --paced, the floor, our frame and the SDL2 frame are also timed 19 ms apart, as the
 // game's timers space them (paced-KIND/SCENE): every such frame starts with cold caches.
 // `vorlapine-bench --check [--dump=DIR]` compares the pixels of our frame and the SDL2 frame
@@ -25,6 +28,7 @@
 #include "our_frame.h"
 #include "scenes.h"
 #include "sdl_frame.h"
+#include "steady.h"
 
 namespace {
 
@@ -125,9 +129,22 @@ void registerPaced(const char* kind, Scene scene, Frame frame)
     })->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(100)->Repetitions(3);
 }
 
-double ratio(double a, double b)
+// "1.23", or "n/a" when either time is missing.
+std::string ratio(double a, double b)
 {
-    return b > 0 ? a / b : 0;
+    if (a <= 0 || b <= 0) return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", a / b);
+    return text;
+}
+
+// "1.08 (1.05-1.11)": the median over the blocks, then the lowest and highest.
+std::string steadyText(const bench::SteadyRatio& r)
+{
+    if (!r.measured) return "n/a";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", r.median, r.min, r.max);
+    return text;
 }
 
 }  // namespace
@@ -164,6 +181,8 @@ int main(int argc, char** argv)
     }
     if (check) return bench::runCheck(dumpDirectory);
 
+    for (Scene scene : bench::SCENES)
+        bench::registerSteady(scene);
     for (Scene scene : bench::SCENES) {
         registerFrame("floor", scene, [] { bench::copyFloorFrame(); });
         registerFrame("frame", scene, [] { bench::ourFrame(); });
@@ -198,20 +217,34 @@ int main(int argc, char** argv)
         auto share = [&](const char* kind, Scene scene) {
             return reporter.median("paced-" + nameOf(kind, scene)) * GAME_FRAMES_PER_SECOND / 1e4;
         };
-        std::printf("paced, 19 ms apart: frame/floor play %.2f boss %.2f over %.2f; frame/sdl2 play %.2f boss %.2f "
-                    "over %.2f\n",
-                    pacedOver("floor", Scene::play), pacedOver("floor", Scene::boss), pacedOver("floor", Scene::over),
-                    pacedOver("sdl2", Scene::play), pacedOver("sdl2", Scene::boss), pacedOver("sdl2", Scene::over));
+        std::printf("paced, 19 ms apart: frame/floor play %s boss %s over %s; frame/sdl2 play %s boss %s over %s\n",
+                    pacedOver("floor", Scene::play).c_str(), pacedOver("floor", Scene::boss).c_str(),
+                    pacedOver("floor", Scene::over).c_str(), pacedOver("sdl2", Scene::play).c_str(),
+                    pacedOver("sdl2", Scene::boss).c_str(), pacedOver("sdl2", Scene::over).c_str());
         std::printf("paced, share of one core at 53 frames a second: floor play %.1f%% boss %.1f%% over %.1f%%; "
                     "frame play %.1f%% boss %.1f%% over %.1f%%\n",
                     share("floor", Scene::play), share("floor", Scene::boss), share("floor", Scene::over),
                     share("frame", Scene::play), share("frame", Scene::boss), share("frame", Scene::over));
     }
-    std::printf("frame/sdl2-kept play %.2f boss %.2f over %.2f (the SDL2 frame keeping its back surface)\n",
-                frameOver("sdl2-kept", Scene::play), frameOver("sdl2-kept", Scene::boss),
-                frameOver("sdl2-kept", Scene::over));
-    std::printf("frame/floor play %.2f boss %.2f over %.2f; frame/sdl2 play %.2f boss %.2f over %.2f\n",
-                frameOver("floor", Scene::play), frameOver("floor", Scene::boss), frameOver("floor", Scene::over),
-                frameOver("sdl2", Scene::play), frameOver("sdl2", Scene::boss), frameOver("sdl2", Scene::over));
-    return 0;
+    std::printf("each timed alone: frame/floor play %s boss %s over %s; frame/sdl2 play %s boss %s over %s; "
+                "frame/sdl2-kept play %s boss %s over %s\n",
+                frameOver("floor", Scene::play).c_str(), frameOver("floor", Scene::boss).c_str(),
+                frameOver("floor", Scene::over).c_str(), frameOver("sdl2", Scene::play).c_str(),
+                frameOver("sdl2", Scene::boss).c_str(), frameOver("sdl2", Scene::over).c_str(),
+                frameOver("sdl2-kept", Scene::play).c_str(), frameOver("sdl2-kept", Scene::boss).c_str(),
+                frameOver("sdl2-kept", Scene::over).c_str());
+    bool allMeasured = true;
+    std::string summary[2];
+    for (const bench::Kind kind : {bench::Kind::floor, bench::Kind::sdl2}) {
+        std::string& line = summary[kind == bench::Kind::sdl2];
+        line = kind == bench::Kind::floor ? "frame/floor" : "frame/sdl2";
+        for (Scene scene : bench::SCENES) {
+            const bench::SteadyRatio r = bench::steadyRatio(scene, kind);
+            allMeasured = allMeasured && r.measured;
+            line += std::string(" ") + bench::sceneName(scene) + " " + steadyText(r);
+        }
+    }
+    std::printf("steady, median (min-max) over blocks of %d frames: %s; %s\n", bench::STEADY_BLOCK,
+                summary[0].c_str(), summary[1].c_str());
+    return allMeasured ? 0 : 1;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 game=(
   g++ make cmake pkg-config
-  libsdl2-dev
+  libsdl2-dev libx11-dev libxext-dev
   # libwayland: the game looks at a Wayland compositor before SDL starts on it; the libdecor
   # plugin draws the window's frame and title there.
   libwayland-dev libdecor-0-plugin-1-cairo
@@ -15,7 +15,7 @@ test=(
   build-essential
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev
+  xvfb xdotool imagemagick x11-utils
   openbox wmctrl weston  # the end-to-end runs under a window manager and on Wayland
   desktop-file-utils
   lintian appstream mandoc groff-base file

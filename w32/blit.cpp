@@ -304,6 +304,17 @@ void copyRect(const Framebuffer& dest, const BlitSource& source, const BlitRect&
     }
 }
 
+void copyRectPair(const Framebuffer& dest, const BlitSource& source, const BlitRect& first, const BlitRect& second)
+{
+    const auto copy24 = rowLoops().copy24;
+    for (int row = 0; row < first.height; ++row) {
+        std::uint32_t* to = destRow(dest, first.y + row);
+        const std::uint8_t* from = dibRow(source, first.sourceY + row);
+        copy24(to + first.x, from + 3 * first.sourceX, first.width);
+        copy24(to + second.x, from + 3 * second.sourceX, second.width);
+    }
+}
+
 void copyRectKeyed(const Framebuffer& dest, const BlitSource& source, const BlitRect& rect, std::uint32_t keyPixel)
 {
     if (source.pixels32 == nullptr) {

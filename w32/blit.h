@@ -34,6 +34,11 @@ bool clipBlit(int destWidth, int destHeight, int sourceWidth, int sourceHeight, 
 // Copies a clipped rectangle. The source may be the destination itself.
 void copyRect(const Framebuffer& dest, const BlitSource& source, const BlitRect& rect);
 
+// Two clipped copies from the same DIB into the same destination over the same rows, done in
+// one pass: each destination row gets the first copy's pixels, then the second's. The DIB is
+// never written, so this gives the pixels of the two copies made one after the other.
+void copyRectPair(const Framebuffer& dest, const BlitSource& source, const BlitRect& first, const BlitRect& second);
+
 // Copies a clipped rectangle, leaving out every source pixel equal to `keyPixel` (0x00RRGGBB).
 // The source must not overlap the destination.
 void copyRectKeyed(const Framebuffer& dest, const BlitSource& source, const BlitRect& rect,

@@ -10,6 +10,7 @@
 #include "blit.h"
 #include "dib.h"
 #include "gdi_objects.h"
+#include "host_sdl.h"
 
 namespace w32 {
 
@@ -61,6 +62,42 @@ void releasePixels(std::uint32_t* pixels, std::size_t count)
     spare = {pixels, count};
 }
 
+// A copy from a DIB into a bitmap, held back in case the next call copies from the same DIB
+// into the same bitmap over the same rows (the sky's two copies of the wrap): both are then done
+// in one pass over the destination rows. Whatever else reads or writes a DC or a bitmap (select,
+// delete, another copy, text, GetPixel, the pixels handed to tests) first makes the copy.
+struct PendingCopy {
+    bool active;
+    const W32Dc* to;
+    const W32Dc* from;
+    Framebuffer target;
+    BlitSource source;
+    BlitRect rect;
+};
+PendingCopy pending = {};
+
+// Makes the copy held back, if any.
+void flushPending()
+{
+    if (!pending.active) return;
+    pending.active = false;
+    copyRect(pending.target, pending.source, pending.rect);
+}
+
+// True when this copy was done together with the one held back.
+bool mergeWithPending(const W32Dc* to, const W32Dc* from, BlitRect rect)
+{
+    if (!pending.active || pending.to != to || pending.from != from)
+        return false;
+    const BlitRect& first = pending.rect;
+    if (!clipBlit(pending.target.width, pending.target.height, pending.source.width, pending.source.height, &rect) ||
+        rect.y != first.y || rect.sourceY != first.sourceY || rect.height != first.height)
+        return false;
+    pending.active = false;
+    copyRectPair(pending.target, pending.source, first, rect);
+    return true;
+}
+
 template <typename T>
 T* asObject(HGDIOBJ object, GdiTag tag)
 {
@@ -74,7 +111,7 @@ void destroyBitmap(W32Bitmap* bitmap)
 {
     bitmap->header.tag = GdiTag::dead;
     const std::size_t count = static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height);
-    if (bitmap->format == PixelFormat::xrgb32)
+    if (bitmap->format == PixelFormat::xrgb32 && !giveSharedPixels(bitmap->frame.pixels))
         releasePixels(bitmap->frame.pixels, count);
     delete bitmap;
     liveObjects.fetch_sub(1, std::memory_order_relaxed);
@@ -101,10 +138,56 @@ W32Dc* newDc(bool window)
     return dc;
 }
 
+// The window DC holding a frame left to present straight, if any (one at a time).
+const W32Dc* directHolder = nullptr;
+
+// Before a window DC's pixels are drawn into or read: they are brought up to what the window
+// shows, and a frame left to present straight is copied in after all.
+void catchUp(const W32Dc& dc)
+{
+    if (!dc.caughtUp) {
+        dc.caughtUp = true;
+        if (dc.hostWindow != 0) hostCatchUpFramebuffer(dc.hostWindow);
+    }
+    if (dc.direct.pixels != nullptr) {
+        copyDirectFrame(dc.target, dc.direct);
+        dropDirectFrame(dc.direct);
+        dc.direct = {};
+        directHolder = nullptr;
+    }
+}
+
+// Before a bitmap's pixels change: a frame left to present from them is copied to its window
+// first, since the window must show them as they were at the blit.
+void keepDirectFrame(const std::uint32_t* pixels)
+{
+    if (directHolder != nullptr && directHolder->direct.pixels == pixels) catchUp(*directHolder);
+}
+
+// A blit that puts a whole frame from a shared block into a window DC is not made: EndPaint
+// presents the block itself. True when this one was taken so.
+bool leaveToPresent(const W32Dc& to, const W32Dc& from, BlitRect rect)
+{
+    if (!to.window || to.hostWindow == 0 || directHolder != nullptr || from.window)
+        return false;
+    const W32Bitmap& bitmap = *from.bitmap;
+    if (bitmap.format != PixelFormat::xrgb32 || !isSharedPixels(bitmap.frame.pixels))
+        return false;
+    if (!clipBlit(to.target.width, to.target.height, bitmap.width, bitmap.height, &rect) || rect.x != 0 ||
+        rect.y != 0 || rect.width != to.target.width || rect.height != to.target.height)
+        return false;
+    flushPending();  // the frame may still wait for its sky
+    to.direct = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width, rect.height};
+    holdSharedPixels(bitmap.frame.pixels);
+    directHolder = &to;
+    return true;
+}
+
 // The pixels a DC can be copied from, or false (a monochrome bitmap).
 bool blitSource(const W32Dc& dc, BlitSource* source)
 {
     if (dc.window) {
+        catchUp(dc);
         *source = {dc.target.pixels, dc.target.pitch, nullptr, 0, dc.target.width, dc.target.height};
         return true;
     }
@@ -152,29 +235,38 @@ W32Bitmap* newBitmap(PixelFormat format, int width, int height)
 
 bool drawTarget(const W32Dc& dc, Framebuffer* target)
 {
+    flushPending();
     if (dc.window) {
+        catchUp(dc);
         *target = dc.target;
         return true;
     }
     if (dc.bitmap->format != PixelFormat::xrgb32)
         return false;
+    keepDirectFrame(dc.bitmap->frame.pixels);
     *target = dc.bitmap->frame;
     return true;
 }
 
-HDC createWindowDc(const Framebuffer& target)
+HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow)
 {
     W32Dc* dc = newDc(true);
     dc->target = target;
+    dc->hostWindow = hostWindow;
     return dc;
 }
 
-void deleteWindowDc(HDC dc)
+DirectFrame deleteWindowDc(HDC dc)
 {
+    flushPending();
     W32Dc* windowDc = asDc(dc);
     assert(windowDc != nullptr && windowDc->window);
-    if (windowDc != nullptr && windowDc->window)
-        destroyDc(windowDc);
+    if (windowDc == nullptr || !windowDc->window)
+        return {};
+    const DirectFrame direct = windowDc->direct;
+    if (directHolder == windowDc) directHolder = nullptr;
+    destroyDc(windowDc);
+    return direct;
 }
 
 void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
@@ -196,8 +288,12 @@ void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
 
 const Framebuffer* bitmapPixels(HBITMAP bitmap)
 {
+    flushPending();
     const W32Bitmap* found = asBitmap(bitmap);
-    return found != nullptr && found->format == PixelFormat::xrgb32 ? &found->frame : nullptr;
+    if (found == nullptr || found->format != PixelFormat::xrgb32)
+        return nullptr;
+    keepDirectFrame(found->frame.pixels);  // the caller may write into them
+    return &found->frame;
 }
 
 }  // namespace w32
@@ -219,6 +315,7 @@ HDC CreateCompatibleDC(HDC dc)
 
 BOOL DeleteDC(HDC dc)
 {
+    flushPending();
     W32Dc* memoryDc = asDc(dc);
     assert(memoryDc == nullptr || !memoryDc->window);  // a window DC ends with EndPaint
     if (memoryDc == nullptr || memoryDc->window)
@@ -242,7 +339,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     if (model != nullptr && !model->window && model->bitmap->format == PixelFormat::mono)
         return newBitmap(PixelFormat::mono, width, height);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::uint32_t* pixels = allocatePixels(count);
+    std::uint32_t* pixels = nullptr;
+    if (model != nullptr && model->window && model->hostWindow != 0)
+        pixels = hostSharedPixels(model->hostWindow, width, height);
+    if (pixels == nullptr)
+        pixels = allocatePixels(count);
     if (pixels == nullptr)
         return nullptr;
     W32Bitmap* bitmap = newBitmap(PixelFormat::xrgb32, width, height);
@@ -252,6 +353,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
+    flushPending();
     W32Dc* target = asDc(dc);
     W32Bitmap* bitmap = asBitmap(object);
     assert(object == nullptr || bitmap != nullptr);  // bitmaps are all we select
@@ -272,6 +374,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
+    flushPending();
     if (W32Bitmap* bitmap = asBitmap(object)) {
         if (bitmap->header.stock)
             return TRUE;
@@ -326,12 +429,20 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     assert(rop == SRCCOPY);
     const W32Dc* to = asDc(dest);
     const W32Dc* from = asDc(source);
+    BlitRect rect = {x, y, sourceX, sourceY, width, height};
+    if (rop == SRCCOPY && mergeWithPending(to, from, rect))
+        return TRUE;
+    if (rop == SRCCOPY && to != nullptr && from != nullptr && leaveToPresent(*to, *from, rect))
+        return TRUE;
     Framebuffer target;
     BlitSource pixels;
     if (rop != SRCCOPY || to == nullptr || from == nullptr || !drawTarget(*to, &target) || !blitSource(*from, &pixels))
         return FALSE;
-    BlitRect rect = {x, y, sourceX, sourceY, width, height};
-    if (clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
+    if (!clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
+        return TRUE;
+    if (!to->window && pixels.pixels32 == nullptr)
+        pending = {true, to, from, target, pixels, rect};
+    else
         copyRect(target, pixels, rect);
     return TRUE;
 }
@@ -358,6 +469,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
+    flushPending();
     const W32Dc* from = asDc(dc);
     BlitSource pixels;
     if (from == nullptr || !blitSource(*from, &pixels) || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)

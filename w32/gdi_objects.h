@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "internal.h"
+#include "x11_present.h"
 
 namespace w32 {
 
@@ -43,6 +44,12 @@ struct W32Dc {
     w32::GdiHeader header;
     bool window;                // a window DC from createWindowDc, else a memory DC
     w32::Framebuffer target;    // window DCs: the client framebuffer
+    std::uint32_t hostWindow;   // window DCs: the host window behind it, 0 for none (tests)
+    // Window DCs: a blit of a whole frame in a shared block, not copied into `target` but left
+    // to EndPaint to present straight; made into `target` after all when anything else draws
+    // into the DC or reads it.
+    mutable w32::DirectFrame direct;
+    mutable bool caughtUp;      // window DCs: `target` brought up to what the window shows
     HBITMAP bitmap;             // memory DCs: the selected bitmap, never null
     UINT textAlign;
     COLORREF textColor;

@@ -1,6 +1,7 @@
 // The SDL host: start-up, the windows and their software framebuffers, and the events,
 // turned into the calls of user.cpp. The only file of the subset that touches SDL video.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstring>
@@ -95,6 +96,17 @@ WPARAM keypadKey(const SDL_Keysym& key)
         if (place.code == key.scancode) return (key.mod & KMOD_NUM) != 0 ? place.numLockOn : place.numLockOff;
     }
     return 0;
+}
+
+// The X display and window behind an SDL window on the X11 driver, as SDL itself uses them.
+bool x11WindowOf(SDL_Window* window, X11Window* x11)
+{
+    if (window == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    *x11 = {info.info.x11.display, info.info.x11.window};
+    return true;
 }
 
 // SDL's keys as virtual-key codes; 0 for keys the subset does not name.
@@ -277,6 +289,8 @@ std::uint32_t hostCreateWindow(const char* title, bool useDefaultPosition, int x
 void hostDestroyWindow(std::uint32_t hostWindow)
 {
     dropShadow(hostWindow);
+    X11Window x11;
+    if (x11WindowOf(SDL_GetWindowFromID(hostWindow), &x11)) forgetX11Window(x11.window);
     if (SDL_Window* window = SDL_GetWindowFromID(hostWindow)) SDL_DestroyWindow(window);
 }
 
@@ -298,7 +312,7 @@ void hostClientSize(std::uint32_t hostWindow, int* width, int* height)
     if (SDL_Window* window = SDL_GetWindowFromID(hostWindow)) SDL_GetWindowSize(window, width, height);
 }
 
-Framebuffer hostFramebuffer(std::uint32_t hostWindow)
+Framebuffer hostPaintFramebuffer(std::uint32_t hostWindow)
 {
     SDL_Window* window = SDL_GetWindowFromID(hostWindow);
     if (window == nullptr) return {};
@@ -312,10 +326,47 @@ Framebuffer hostFramebuffer(std::uint32_t hostWindow)
     return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
-void hostPresent(std::uint32_t hostWindow)
+void hostCatchUpFramebuffer(std::uint32_t hostWindow)
+{
+    X11Window x11;
+    if (x11WindowOf(SDL_GetWindowFromID(hostWindow), &x11))
+        restoreShownFrame(x11.window, hostPaintFramebuffer(hostWindow));
+}
+
+Framebuffer hostFramebuffer(std::uint32_t hostWindow)
+{
+    hostCatchUpFramebuffer(hostWindow);
+    return hostPaintFramebuffer(hostWindow);
+}
+
+std::uint32_t* hostSharedPixels(std::uint32_t hostWindow, int width, int height)
+{
+    X11Window x11;
+    return x11WindowOf(SDL_GetWindowFromID(hostWindow), &x11) ? takeSharedPixels(x11, width, height) : nullptr;
+}
+
+void hostPresent(std::uint32_t hostWindow, const DirectFrame& direct)
 {
     SDL_Window* window = SDL_GetWindowFromID(hostWindow);
-    if (window == nullptr) return;
+    if (window == nullptr) {
+        dropDirectFrame(direct);
+        return;
+    }
+    X11Window x11;
+    const bool onX11 = x11WindowOf(window, &x11);
+    if (direct.pixels != nullptr) {
+        if (onX11 && presentDirectFrame(x11, direct)) {
+            // A back buffer kept beyond the paint may change before the next one: the surface
+            // takes the frame now, while the block still holds what the window shows.
+            if (isSharedPixelsTaken(direct.pixels)) hostCatchUpFramebuffer(hostWindow);
+            return;
+        }
+        // The blit is made now, as it would have been.
+        copyDirectFrame(hostFramebuffer(hostWindow), direct);
+        dropDirectFrame(direct);
+    } else {
+        hostCatchUpFramebuffer(hostWindow);
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     if (!isXrgb(surface)) {

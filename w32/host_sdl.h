@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "internal.h"
+#include "x11_present.h"
 
 namespace w32 {
 
@@ -21,9 +22,20 @@ void hostShowWindow(std::uint32_t hostWindow, bool show);
 // The size of the client area as it is now (after any resize by the user).
 void hostClientSize(std::uint32_t hostWindow, int* width, int* height);
 // The pixels of the client area; valid until the next event pump (a resize replaces them).
+// They hold what the window shows, also after a frame presented straight from a shared block.
 Framebuffer hostFramebuffer(std::uint32_t hostWindow);
-// Puts what was drawn into the framebuffer on the screen.
-void hostPresent(std::uint32_t hostWindow);
+// The same pixels as they are, for a paint: they may be behind what the window shows until
+// hostCatchUpFramebuffer.
+Framebuffer hostPaintFramebuffer(std::uint32_t hostWindow);
+void hostCatchUpFramebuffer(std::uint32_t hostWindow);
+// A width x height pixel block for a bitmap made for the window's DC that the display reads
+// straight (rows `width` apart), or null: ordinary memory then. Given back with
+// giveSharedPixels (x11_present.h).
+std::uint32_t* hostSharedPixels(std::uint32_t hostWindow, int width, int height);
+// Puts the paint on the screen: the frame in a shared block when `direct` names one and the
+// display can take it, else what was drawn into the framebuffer (the direct frame copied into
+// it first). An unknown window only drops the direct frame.
+void hostPresent(std::uint32_t hostWindow, const DirectFrame& direct);
 // Hands every pending host event to user.cpp, first waiting up to timeoutMs for one
 // (0: do not wait). Returns early when an event arrives.
 void hostPumpEvents(int timeoutMs);

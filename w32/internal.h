@@ -17,10 +17,24 @@ struct Framebuffer {
 
 // --- gdi.cpp ---
 
-// A DC that draws into a window's client framebuffer, clipped to it (BeginPaint gives it).
-HDC createWindowDc(const Framebuffer& target);
-// Ends a DC made by createWindowDc (EndPaint calls it before presenting).
-void deleteWindowDc(HDC dc);
+// A frame that a blit to a window left in a shared block (x11_present.h): the window's client
+// area is the width x height part at (sourceX, sourceY) of the block, whose rows are `pitch`
+// pixels apart. Null pixels: no such frame.
+struct DirectFrame {
+    const std::uint32_t* pixels;
+    int pitch;
+    int sourceX;
+    int sourceY;
+    int width;
+    int height;
+};
+
+// A DC that draws into a window's client framebuffer, clipped to it (BeginPaint gives it);
+// `hostWindow` (0 for none) lets its compatible bitmaps be presented straight.
+HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow = 0);
+// Ends a DC made by createWindowDc (EndPaint calls it before presenting), handing over the
+// frame left to present straight, if any (x11_present.h).
+DirectFrame deleteWindowDc(HDC dc);
 // Fills `area` of the framebuffer with the brush's colour (the erase of WM_ERASEBKGND).
 void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush);
 // The pixels of a bitmap made by CreateCompatibleBitmap, or null for any other bitmap.

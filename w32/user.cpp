@@ -463,14 +463,15 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     assert(paint != nullptr);
     W32Window* record = live(window);
     if (record == nullptr) return nullptr;
-    const w32::Framebuffer target = w32::hostFramebuffer(record->hostWindow);
+    // As it is: brought up to what the window shows only if something draws into it.
+    const w32::Framebuffer target = w32::hostPaintFramebuffer(record->hostWindow);
     const RECT all = {0, 0, target.width, target.height};
     const bool erase = record->erase;
     std::memset(paint, 0, sizeof *paint);
     paint->rcPaint = record->invalid ? intersect(record->update, all) : RECT{0, 0, 0, 0};
     record->invalid = false;
     record->erase = false;
-    paint->hdc = w32::createWindowDc(target);
+    paint->hdc = w32::createWindowDc(target, record->hostWindow);
     if (erase) {
         paint->fErase =
             SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0 ? TRUE : FALSE;
@@ -481,11 +482,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
     assert(paint != nullptr);
-    if (paint->hdc != nullptr) w32::deleteWindowDc(paint->hdc);
+    const w32::DirectFrame direct = paint->hdc != nullptr ? w32::deleteWindowDc(paint->hdc) : w32::DirectFrame{};
     const W32Window* record = live(window);
-    if (record == nullptr) return FALSE;
-    w32::hostPresent(record->hostWindow);
-    return TRUE;
+    w32::hostPresent(record != nullptr ? record->hostWindow : 0, direct);
+    return record != nullptr ? TRUE : FALSE;
 }
 
 SHORT GetKeyState(int virtualKey)

@@ -1,6 +1,7 @@
 // BitBlt and TransparentBlt, pixel by pixel against pictures worked out one pixel at a time,
 // from a 24-bit DIB and from a 32-bit bitmap, with every row loop the processor has.
 #include <climits>
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -263,6 +264,116 @@ TEST(BlitBackground, TheTwoCopiesWrapTheSky)
         const Picture expected = makePicture(800, 3, [&](int x, int y) { return columns((x - offset) % 800, y); });
         EXPECT_EQ("", firstDifference(framePicture(back.frame()), expected));
     }
+}
+
+// Two copies in a row from the same DIB into the same bitmap may be made in one pass over the
+// rows; the pixels must be those of the two copies made one after the other.
+TEST(BlitCopyPair, GivesThePixelsOfTheTwoCopiesInTurn)
+{
+    struct PairCase {
+        const char* name;
+        CopyCase first, second;
+    };
+    const PairCase cases[] = {
+        {"the sky's wrap", {"", 0, 0, 30, 7, 11, 0}, {"", 30, 0, 11, 7, 0, 0}},
+        {"the second over the first", {"", 2, 1, 20, 5, 0, 2}, {"", 10, 1, 20, 5, 7, 2}},
+        {"both clipped to the same rows", {"", -4, -2, 30, 40, 0, 0}, {"", 30, -2, 30, 40, 5, 0}},
+        {"other rows: not merged", {"", 0, 0, 20, 5, 0, 0}, {"", 20, 3, 20, 5, 0, 0}},
+        {"the second empty", {"", 0, 0, 20, 5, 0, 0}, {"", 20, 0, 0, 5, 0, 0}},
+    };
+    TestWindow window(16, 16);
+    const SourceDc sky(SourceKind::dib24, window.dc, 53, 31, patternColor);
+    for (const w32::RowLoopKind kind : {w32::RowLoopKind::scalar, w32::RowLoopKind::ssse3, w32::RowLoopKind::avx2}) {
+        if (!w32::useRowLoops(kind)) continue;
+        for (const PairCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            BitmapDc back(window.dc, 41, 23);
+            fill(back.frame(), baseColor);
+            const Picture before = framePicture(back.frame());
+            for (const CopyCase& copy : {c.first, c.second})
+                EXPECT_TRUE(BitBlt(back.dc, copy.x, copy.y, copy.width, copy.height, sky.dc, copy.sourceX,
+                                   copy.sourceY, SRCCOPY));
+            const Picture expected =
+                expectedCopy(expectedCopy(before, sky.picture, c.first, false), sky.picture, c.second, false);
+            EXPECT_EQ("", firstDifference(framePicture(back.frame()), expected));
+        }
+    }
+    w32::useRowLoops(w32::bestRowLoops());
+}
+
+// A copy from a DIB may be held back for a second one; every call that reads or writes a DC or
+// a bitmap in between must find it made. Each case runs twice: as it is, and with GetPixel,
+// which reads the destination, after every call; both must leave the same pixels.
+TEST(BlitCopyPair, EveryCallInBetweenSeesTheFirstCopy)
+{
+    struct Frame {
+        TestWindow window{41, 23};
+        SourceDc sky{SourceKind::dib24, window.dc, 53, 31, patternColor};
+        SourceDc otherSky{SourceKind::dib24, window.dc, 53, 31, baseColor};
+        SourceDc sprite{SourceKind::dib24, window.dc, 6, 4, keyedColor};
+        SourceDc picture{SourceKind::bitmap32, window.dc, 9, 9, keyedColor};
+        BitmapDc back{window.dc, 41, 23};
+        BitmapDc spare{window.dc, 41, 23};
+    };
+    using Step = std::function<void(Frame&)>;
+    const Step firstCopy = [](Frame& f) { BitBlt(f.back.dc, 0, 0, 30, 23, f.sky.dc, 23, 0, SRCCOPY); };
+    const Step secondCopy = [](Frame& f) { BitBlt(f.back.dc, 30, 0, 23, 23, f.sky.dc, 0, 0, SRCCOPY); };
+    struct BetweenCase {
+        const char* name;
+        Step between;
+    };
+    const BetweenCase cases[] = {
+        {"a keyed sprite", [](Frame& f) { TransparentBlt(f.back.dc, 26, 3, 6, 4, f.sprite.dc, 0, 0, 6, 4, KEY); }},
+        {"text", [](Frame& f) { TextOutA(f.back.dc, 20, 2, "Wrap", 4); }},
+        {"a copy of a 32-bit picture", [](Frame& f) { BitBlt(f.back.dc, 25, 5, 9, 9, f.picture.dc, 0, 0, SRCCOPY); }},
+        {"a copy within the picture", [](Frame& f) { BitBlt(f.back.dc, 28, 0, 10, 10, f.back.dc, 0, 4, SRCCOPY); }},
+        {"a copy to the window", [](Frame& f) { BitBlt(f.window.dc, 0, 0, 41, 23, f.back.dc, 0, 0, SRCCOPY); }},
+        {"a copy of other rows from the same sky",
+         [](Frame& f) { BitBlt(f.back.dc, 5, 9, 30, 4, f.sky.dc, 0, 0, SRCCOPY); }},
+        {"another sky selected",
+         [](Frame& f) { SelectObject(f.sky.dc, f.otherSky.bitmap); }},
+        {"another bitmap selected to draw into",
+         [](Frame& f) {
+             SelectObject(f.back.dc, f.back.old);
+             SelectObject(f.spare.dc, f.spare.old);
+             SelectObject(f.back.dc, f.spare.bitmap);
+         }},
+    };
+    for (const BetweenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture results[2][3];
+        for (const bool readAfterEach : {false, true}) {
+            Frame f;
+            for (BitmapDc* target : {&f.back, &f.spare})
+                fill(target->frame(), baseColor);
+            for (const Step* step : {&firstCopy, &c.between, &secondCopy}) {
+                (*step)(f);
+                if (readAfterEach) GetPixel(f.back.dc, 0, 0);
+            }
+            // Put every bitmap back where it was, so that each can be read and freed.
+            SelectObject(f.sky.dc, f.sky.bitmap);
+            SelectObject(f.back.dc, f.back.bitmap);
+            SelectObject(f.spare.dc, f.spare.bitmap);
+            results[readAfterEach][0] = framePicture(f.back.frame());
+            results[readAfterEach][1] = framePicture(f.spare.frame());
+            results[readAfterEach][2] = framePicture(f.window.framebuffer());
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ("", firstDifference(results[0][i], results[1][i])) << "picture " << i;
+    }
+}
+
+// Reading the destination right after the first copy shows it.
+TEST(BlitCopyPair, ReadingTheDestinationShowsTheCopy)
+{
+    TestWindow window(16, 16);
+    const SourceDc sky(SourceKind::dib24, window.dc, 53, 31, patternColor);
+    BitmapDc back(window.dc, 41, 23);
+    fill(back.frame(), baseColor);
+    BitBlt(back.dc, 0, 0, 41, 23, sky.dc, 3, 2, SRCCOPY);
+    EXPECT_EQ(patternColor(3, 2), GetPixel(back.dc, 0, 0));
+    BitBlt(back.dc, 0, 0, 41, 23, sky.dc, 5, 1, SRCCOPY);
+    EXPECT_EQ(patternColor(5 + 40, 1 + 22), framePicture(back.frame()).at(40, 22));
 }
 
 TEST(BlitWithinOnePicture, OverlappingCopiesReadTheOldPixels)

@@ -2,6 +2,8 @@
 // playing sounds and another asleep, so that its end always meets other threads at work.
 #include "demo.h"
 
+#include "internal.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -60,8 +62,41 @@ DWORD WINAPI keepSleeping(LPVOID)
     return 0;
 }
 
+bool paintFrames = false;
+
+// As the game's compositor: a back buffer compatible with the window, made, drawn, copied
+// to the window and deleted in every paint.
+void paintFrame(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HDC back = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT);
+    HGDIOBJ old = SelectObject(back, bitmap);
+    if (const w32::Framebuffer* pixels = w32::bitmapPixels(bitmap)) {
+        for (int y = 0; y < pixels->height; ++y)
+            for (int x = 0; x < pixels->width; ++x) {
+                const COLORREF c = demoFrameColor(x, y);
+                pixels->pixels[static_cast<std::size_t>(y) * pixels->pitch + x] =
+                    (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+    }
+    BitBlt(dc, 0, 0, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT, back, 0, 0, SRCCOPY);
+    // Drawn after the blit: the window must not show it.
+    TextOutA(back, DEMO_BOX_X, DEMO_BOX_Y, "after the blit", 14);
+    SelectObject(back, old);
+    DeleteObject(bitmap);
+    DeleteDC(back);
+    EndPaint(window, &ps);
+    demoRecord.frames.store(demoRecord.frames.load() + 1);
+}
+
 void paint(HWND window)
 {
+    if (paintFrames) {
+        paintFrame(window);
+        return;
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     const int frame = demoRecord.frames.load() + 1;
@@ -108,8 +143,9 @@ LRESULT CALLBACK DemoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
+    paintFrames = commandLine != nullptr && std::strcmp(commandLine, "frames") == 0;
     makeTone();
     WNDCLASSA windowClass{};
     windowClass.style = CS_VREDRAW | CS_HREDRAW;

@@ -12,6 +12,16 @@ inline constexpr int DEMO_PROBE_X = DEMO_BOX_X + 4;
 inline constexpr int DEMO_PROBE_Y = DEMO_BOX_Y + 8;
 inline constexpr COLORREF DEMO_START_COLOR = RGB(0, 0, 255);
 
+// Run with the command line "frames", the program paints as the game does instead: a picture
+// of DEMO_FRAME_WIDTH x DEMO_FRAME_HEIGHT drawn into a new back buffer at every paint, then
+// copied to the window's corner in one blit. Its colour at (x, y):
+inline constexpr int DEMO_FRAME_WIDTH = 800;
+inline constexpr int DEMO_FRAME_HEIGHT = 600;
+inline COLORREF demoFrameColor(int x, int y)
+{
+    return RGB(static_cast<BYTE>(x * 7 + 1), static_cast<BYTE>(y * 13 + 2), static_cast<BYTE>(x * 3 + y * 5 + 3));
+}
+
 // What the program has done so far, for a test that runs its WinMain in-process.
 struct DemoRecord {
     std::atomic<HWND> window{nullptr};

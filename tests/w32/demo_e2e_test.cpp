@@ -91,9 +91,11 @@ protected:
         }
     }
 
-    void startDemo()
+    void startDemo(const std::vector<std::string>& arguments = {})
     {
-        demo = startChild({W32_DEMO}, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+        std::vector<std::string> argv = {W32_DEMO};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        demo = startChild(argv, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
                           {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
         ASSERT_GT(demo.pid, 0);
         std::string out;
@@ -173,3 +175,46 @@ TEST_F(DemoOnX, TerminationEndsItWithCodeZero)
 }
 
 }  // namespace
+
+// Painted as the game paints, the frame goes to the screen straight from the back buffer where
+// the X server has shared memory (Xvfb does), and through the window surface where the blit
+// does not cover the window; the screen shows the same pixels either way.
+TEST_F(DemoOnX, FramesFromTheBackBufferShowExactlyOnEveryPath)
+{
+    startDemo({"frames"});
+    // What the screen must show in a client area of width x height: the frame, and the black
+    // of the class brush wherever the window reaches past it.
+    auto differences = [](const Picture& picture, int width, int height) {
+        if (picture.width != width || picture.height != height) return std::string("size ") +
+                                                                     std::to_string(picture.width) + " x " +
+                                                                     std::to_string(picture.height);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const COLORREF expected =
+                    x < DEMO_FRAME_WIDTH && y < DEMO_FRAME_HEIGHT ? demoFrameColor(x, y) : RGB(0, 0, 0);
+                if (picture.at(x, y) == expected) continue;
+                if (wrong++ == 0) first = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ, " + first;
+    };
+    // Waits for a screenshot of the given size showing the frame; the last difference else.
+    auto shows = [&](int width, int height) {
+        std::string last;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            last = differences(screenshot(), width, height);
+            if (last.empty()) return last;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return last;
+    };
+    EXPECT_EQ("", shows(784, 561)) << "presented straight from the back buffer";
+    tool({"xdotool", "windowsize", window, "900", "620"});
+    EXPECT_EQ("", shows(900, 620)) << "a window larger than the frame";
+    tool({"xdotool", "windowsize", window, "700", "500"});
+    EXPECT_EQ("", shows(700, 500)) << "straight again, in a smaller window";
+    tool({"xdotool", "key", "alt+F4"});
+    EXPECT_EQ(waitForExit(demo, 5000), 0);
+}

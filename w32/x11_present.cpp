@@ -1,0 +1,265 @@
+// The shared blocks live as long as the process; a frame presents in one XShmPutImage, and the
+// XSync after it waits until the server has read the block, as SDL's own presentation does.
+// Everything here runs on the thread that paints.
+#include "x11_present.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace w32 {
+
+namespace {
+
+struct Block {
+    Display* display;
+    XImage* image;
+    XShmSegmentInfo segment;
+    std::uint32_t* pixels;  // null: a free slot
+    int width;
+    int height;
+    bool taken;  // a bitmap holds it
+    int held;    // frames blitted from it that are neither presented nor dropped yet
+    bool shown;  // what a window shows
+};
+// A frame needs two: the one the window shows stays untouched while the next is drawn.
+constexpr int MAX_BLOCKS = 4;
+Block blocks[MAX_BLOCKS] = {};
+
+// What a window shows after a direct presentation, and whether its surface is behind it.
+struct Shown {
+    Display* display;
+    Window window;  // 0: a free slot
+    GC gc;
+    Block* block;
+    DirectFrame frame;
+    bool surfaceBehind;
+};
+constexpr int MAX_WINDOWS = 8;
+Shown shownFrames[MAX_WINDOWS] = {};
+
+// Set once a display would not attach shared memory: it is not asked again.
+bool refused = false;
+
+bool attachFailed = false;
+int noteAttachError(Display*, XErrorEvent*)
+{
+    attachFailed = true;
+    return 0;
+}
+
+Block* blockOf(const std::uint32_t* pixels)
+{
+    if (pixels == nullptr) return nullptr;
+    for (Block& block : blocks) {
+        if (block.pixels == pixels) return &block;
+    }
+    return nullptr;
+}
+
+bool isFree(const Block& block)
+{
+    return block.pixels != nullptr && !block.taken && block.held == 0 && !block.shown;
+}
+
+// 0x00RRGGBB words, rows exactly `width` pixels: the layout of our bitmaps.
+bool layoutFits(const XImage& image, int width)
+{
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
+           image.green_mask == 0xFF00 && image.blue_mask == 0xFF && image.bytes_per_line == width * 4;
+}
+
+void destroyImage(XImage* image)
+{
+    image->data = nullptr;  // the shared memory is not Xlib's to free
+    XDestroyImage(image);
+}
+
+// A new shared image the server has attached; false when it cannot be had on this display.
+bool makeBlock(Display* display, Window window, int width, int height, Block* block)
+{
+    if (XShmQueryExtension(display) == False) return false;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+    // The image keeps a pointer to its segment's record: it lives in the block.
+    block->segment = {};
+    XShmSegmentInfo& segment = block->segment;
+    XImage* image = XShmCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                    nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (image == nullptr) return false;
+    if (!layoutFits(*image, width)) {
+        destroyImage(image);
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        destroyImage(image);
+        return false;
+    }
+    void* address = shmat(segment.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        destroyImage(image);
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(address);
+    segment.readOnly = True;
+    // A server on another machine cannot reach our memory: it answers with an error, which
+    // is caught here instead of ending the program.
+    XSync(display, False);
+    attachFailed = false;
+    const auto previous = XSetErrorHandler(noteAttachError);
+    const Bool attached = XShmAttach(display, &segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    // Marked for removal now: it goes when the last process detaches, also on a crash.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (attached == False || attachFailed) {
+        shmdt(address);
+        destroyImage(image);
+        return false;
+    }
+    block->display = display;
+    block->image = image;
+    block->pixels = static_cast<std::uint32_t*>(address);
+    block->width = width;
+    block->height = height;
+    block->taken = false;
+    block->held = 0;
+    block->shown = false;
+    return true;
+}
+
+Shown* shownOf(Window window)
+{
+    for (Shown& shown : shownFrames) {
+        if (shown.window == window && window != 0) return &shown;
+    }
+    return nullptr;
+}
+
+Shown* shownFor(Display* display, Window window)
+{
+    if (Shown* found = shownOf(window)) return found;
+    for (Shown& shown : shownFrames) {
+        if (shown.window == 0) {
+            const GC gc = XCreateGC(display, window, 0, nullptr);
+            if (gc == nullptr) return nullptr;
+            shown = {display, window, gc, nullptr, {}, false};
+            return &shown;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void copyDirectFrame(const Framebuffer& surface, const DirectFrame& frame)
+{
+    const int width = std::min(surface.width, frame.width);
+    const int height = std::min(surface.height, frame.height);
+    if (width <= 0) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch,
+                    frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY + y) * frame.pitch + frame.sourceX,
+                    static_cast<std::size_t>(width) * 4);
+}
+
+std::uint32_t* takeSharedPixels(const X11Window& target, int width, int height)
+{
+    auto* display = static_cast<Display*>(target.display);
+    if (refused || display == nullptr) return nullptr;
+    for (Block& block : blocks) {
+        if (isFree(block) && block.display == display && block.width == width && block.height == height) {
+            block.taken = true;
+            return block.pixels;
+        }
+    }
+    for (Block& block : blocks) {
+        if (block.pixels != nullptr) continue;
+        if (!makeBlock(display, target.window, width, height, &block)) {
+            refused = true;
+            return nullptr;
+        }
+        block.taken = true;
+        return block.pixels;
+    }
+    return nullptr;  // all slots busy: ordinary memory will do
+}
+
+bool giveSharedPixels(std::uint32_t* pixels)
+{
+    Block* block = blockOf(pixels);
+    if (block == nullptr) return false;
+    block->taken = false;
+    return true;
+}
+
+bool isSharedPixels(const std::uint32_t* pixels)
+{
+    return blockOf(pixels) != nullptr;
+}
+
+bool isSharedPixelsTaken(const std::uint32_t* pixels)
+{
+    const Block* block = blockOf(pixels);
+    return block != nullptr && block->taken;
+}
+
+void holdSharedPixels(const std::uint32_t* pixels)
+{
+    if (Block* block = blockOf(pixels)) ++block->held;
+}
+
+void dropDirectFrame(const DirectFrame& frame)
+{
+    Block* block = blockOf(frame.pixels);
+    if (block != nullptr && block->held > 0) --block->held;
+}
+
+bool presentDirectFrame(const X11Window& target, const DirectFrame& frame)
+{
+    auto* display = static_cast<Display*>(target.display);
+    Block* block = blockOf(frame.pixels);
+    if (block == nullptr || block->display != display || display == nullptr) return false;
+    Shown* shown = shownFor(display, target.window);
+    if (shown == nullptr) return false;
+    XShmPutImage(display, target.window, shown->gc, block->image, frame.sourceX, frame.sourceY, 0, 0,
+                 static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), False);
+    XSync(display, False);
+    if (shown->block != nullptr) shown->block->shown = false;
+    shown->block = block;
+    shown->frame = frame;
+    shown->surfaceBehind = true;
+    block->shown = true;
+    dropDirectFrame(frame);
+    return true;
+}
+
+void restoreShownFrame(unsigned long window, const Framebuffer& surface)
+{
+    Shown* shown = shownOf(window);
+    if (shown == nullptr || !shown->surfaceBehind) return;
+    if (surface.pixels != nullptr) copyDirectFrame(surface, shown->frame);
+    // The surface holds it now: the block is free for the next frame.
+    shown->surfaceBehind = false;
+    shown->block->shown = false;
+    shown->block = nullptr;
+}
+
+void forgetX11Window(unsigned long window)
+{
+    Shown* shown = shownOf(window);
+    if (shown == nullptr) return;
+    if (shown->block != nullptr) shown->block->shown = false;
+    XFreeGC(shown->display, shown->gc);
+    *shown = {};
+}
+
+}  // namespace w32
