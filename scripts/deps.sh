@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick x11-utils libx11-dev
+  xvfb xdotool imagemagick x11-utils libx11-dev libxtst-dev
   desktop-file-utils
 )
 
