@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -135,6 +136,14 @@ std::string absolute(const std::string& path)
     return std::string(here) + "/" + path;
 }
 
+// The path as it names the file, without "." and ".." where leaving them out names the same
+// file (a ".." after a symlinked folder does not).
+std::string tidied(const std::string& path, const struct stat& file)
+{
+    const std::string tidy = std::filesystem::path(path).lexically_normal().string();
+    return sameFile(tidy.c_str(), file) ? tidy : path;
+}
+
 // The program as it was started: argv[0] as a path, or as a name found on PATH the way a shell
 // finds it; kept only if it leads to the very file that is running, so the name a user started
 // the game by (a symlink in a bin folder, say) is the one it is started by again. Otherwise the
@@ -147,7 +156,7 @@ std::string resolveProgramPath(const char* argv0)
         const std::string name = argv0;
         if (name.find('/') != std::string::npos) {
             const std::string path = absolute(name);
-            if (!path.empty() && sameFile(path.c_str(), running)) return path;
+            if (!path.empty() && sameFile(path.c_str(), running)) return tidied(path, running);
         } else if (const char* search = std::getenv("PATH")) {
             const std::string folders = search;
             std::size_t from = 0;
@@ -155,7 +164,7 @@ std::string resolveProgramPath(const char* argv0)
                 const std::size_t end = folders.find(':', from);
                 const std::string folder = folders.substr(from, end == std::string::npos ? end : end - from);
                 const std::string path = absolute((folder.empty() ? "." : folder) + "/" + name);
-                if (!path.empty() && sameFile(path.c_str(), running)) return path;
+                if (!path.empty() && sameFile(path.c_str(), running)) return tidied(path, running);
                 if (end == std::string::npos) break;
                 from = end + 1;
             }
