@@ -10,7 +10,6 @@
 // kept drawing (no gap over 1 s), stayed under 40 MB, recovered within 1 s and closed within
 // 1 s with code 0.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
@@ -28,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame_watcher.h"
 #include "player_bot.h"
 #include "x_close.h"
 
@@ -54,24 +54,6 @@ Display* open(const std::string& display)
     return connection;
 }
 
-// The game's CPU time so far, in seconds (user and system).
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) user = std::stoull(field);
-        if (i == 15) system = std::stoull(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 long peakRssKb(pid_t pid)
 {
@@ -87,53 +69,6 @@ long peakRssKb(pid_t pid)
     return value;
 }
 
-// Every moment at which the sky strip changed, from a connection of its own.
-class Watcher {
-public:
-    Watcher(const std::string& display, unsigned long window)
-        : connection_(open(display)), window_(window), thread_([this] { run(); })
-    {
-    }
-    ~Watcher()
-    {
-        stop_ = true;
-        thread_.join();
-        XCloseDisplay(connection_);
-    }
-    std::vector<Clock::time_point> frames() const
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return frames_;
-    }
-
-private:
-    void run()
-    {
-        std::vector<char> last;
-        while (!stop_) {
-            // A strip of sky under the HUD, across the whole width.
-            XImage* strip = XGetImage(connection_, window_, 0, 120, 784, 4, AllPlanes, ZPixmap);
-            if (strip != nullptr) {
-                const std::size_t size = static_cast<std::size_t>(strip->bytes_per_line) * strip->height;
-                std::vector<char> now(strip->data, strip->data + size);
-                XDestroyImage(strip);
-                if (now != last) {
-                    std::lock_guard<std::mutex> guard(lock_);
-                    frames_.push_back(Clock::now());
-                    last.swap(now);
-                }
-            }
-            std::this_thread::sleep_for(milliseconds(5));
-        }
-    }
-
-    Display* connection_;
-    unsigned long window_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex lock_;
-    std::vector<Clock::time_point> frames_;
-    std::thread thread_;
-};
 
 // The longest time without a frame within [from, to].
 double longestGap(const std::vector<Clock::time_point>& frames, Clock::time_point from, Clock::time_point to)
@@ -212,7 +147,7 @@ int main(int argc, char** argv)
         e2e::XServer x(dir);
         e2e::Game game(x, dir, {{}, argc > 3 ? argv[3] : ""});
         const unsigned long window = game.waitForWindow();
-        Watcher watcher(x.display(), window);
+        FrameWatcher watcher(x.display(), window);
         e2e::pause(seconds(2));
         const auto floodStart = Clock::now();
         const double cpuBefore = cpuSeconds(game.pid());
