@@ -23,9 +23,14 @@ struct Probe {
     std::mutex lock;
     std::condition_variable answered;
     bool done = false;
-    int error = 0;      // xcb's connection error; 0 when it connected
+    int error = 0;        // xcb's connection error; 0 when it connected
     int systemError = 0;  // errno right after a failed connect
+    xcb_connection_t* connection = nullptr;
 };
+
+// A connection that answered, kept until SDL has its own: an X server whose last client
+// leaves resets itself, which would cost SDL's connect tens of milliseconds.
+xcb_connection_t* answered = nullptr;
 
 // The display's name as it may be shown: printable ASCII only.
 std::string shown(const char* display)
@@ -54,11 +59,11 @@ std::string probeX11Display(int timeoutMs)
             xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
             const int error = xcb_connection_has_error(connection);
             const int systemError = errno;
-            xcb_disconnect(connection);
             std::lock_guard<std::mutex> guard(probe->lock);
             probe->done = true;
             probe->error = error;
             probe->systemError = systemError;
+            probe->connection = connection;
             probe->answered.notify_one();
         }).detach();
     } catch (const std::system_error&) {
@@ -72,8 +77,19 @@ std::string probeX11Display(int timeoutMs)
     if (!probe->answered.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return probe->done; })) {
         return "the X display " + name + " does not answer (waited " + std::to_string(timeoutMs / 1000) + " s)";
     }
+    if (probe->error == 0) {
+        // Under a descriptor limit this low, SDL needs the descriptor more than the server its client.
+        rlimit limit{};
+        const bool spare = getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur > 16;
+        if (spare) {
+            answered = probe->connection;
+        } else {
+            xcb_disconnect(probe->connection);
+        }
+        return {};
+    }
+    xcb_disconnect(probe->connection);
     switch (probe->error) {
-    case 0: return {};
     case XCB_CONN_CLOSED_PARSE_ERR: return "the X display name \"" + name + "\" cannot be read";
     case XCB_CONN_CLOSED_INVALID_SCREEN: return "the X display " + name + " has no such screen";
     case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "not enough memory to connect to the X display " + name;
@@ -82,6 +98,12 @@ std::string probeX11Display(int timeoutMs)
     std::string reason = "cannot connect to the X display " + name;
     if (probe->systemError != 0 && probe->systemError != EAGAIN) reason += ": " + std::string(std::strerror(probe->systemError));
     return reason;
+}
+
+void endX11Probe()
+{
+    if (answered != nullptr) xcb_disconnect(answered);
+    answered = nullptr;
 }
 
 std::string descriptorShortage()

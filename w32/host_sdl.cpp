@@ -207,6 +207,7 @@ bool startDisplay(std::string* reason)
     // Events first and video on its own: SDL's words for a failed video start then survive it.
     SDL_ClearError();
     const bool initialised = SDL_Init(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    endX11Probe();
     if (initialised) {
         // With no usable display SDL quietly picks a driver that shows nothing; only a driver
         // somebody asked for by name counts then.
