@@ -28,21 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* FAILURE_LINE = "vorlapine: cannot open a window: ";
 
-// The one visible game window that belongs to another process than `old`.
-std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds timeout)
-{
-    std::optional<GameWindow> found;
-    waitFor(
-        [&] {
-            for (const GameWindow& w : x.visibleGameWindows()) {
-                if (w.pid != old && w.pid != 0) found = w;
-            }
-            return found.has_value();
-        },
-        timeout);
-    return found;
-}
-
 // A copy of the built game in a folder of its own, started from there.
 struct CopiedGame {
     WorkDir folder;
@@ -62,9 +47,7 @@ TEST(Relaunch, AfterTheFileWasReplacedStartsTheNewFile)
     ASSERT_EQ(stat(copy.path.c_str(), &installed), 0);
 
     const pid_t old = s.game.pid();
-    reachGameOver(s);
-    s.x.tap("Return");
-    const auto oldEnd = s.game.waitForEnd(old, seconds(10));
+    const auto oldEnd = relaunchAfterGameOver(s);
     ASSERT_TRUE(oldEnd) << "the old instance did not end";
     EXPECT_EQ(oldEnd->code, 0);
     const auto fresh = successor(s.x, old, seconds(15));
@@ -95,10 +78,7 @@ TEST(Relaunch, AfterTheFileWasDeletedRunsNothingAndNeverThePlantedDeletedName)
     }
     fs::permissions(planted, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 
-    const pid_t old = s.game.pid();
-    reachGameOver(s);
-    s.x.tap("Return");
-    const auto oldEnd = s.game.waitForEnd(old, seconds(10));
+    const auto oldEnd = relaunchAfterGameOver(s);
     ASSERT_TRUE(oldEnd) << "the old instance did not end";
     EXPECT_TRUE(oldEnd->exited);
     EXPECT_EQ(oldEnd->code, 0);

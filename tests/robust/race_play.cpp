@@ -55,17 +55,10 @@ int main(int argc, char** argv)
         if (!over) throw std::runtime_error("no game over after a minute of flying into the enemies");
         s.x.tap("Return");
         const bool firstOk = endedWithZero(s.game, first);
-        pid_t second = 0;
-        e2e::waitFor(
-            [&] {
-                for (const e2e::GameWindow& w : s.x.visibleGameWindows()) {
-                    if (w.pid != first) second = w.pid;
-                }
-                return second != 0;
-            },
-            seconds(60), milliseconds(100));
-        if (second == 0) throw std::runtime_error("no relaunched game: " + s.game.log());
-        s.x.closeWindow(s.game.waitForWindow(seconds(60), second));
+        const auto relaunched = e2e::successor(s.x, first, seconds(60));
+        if (!relaunched) throw std::runtime_error("no relaunched game: " + s.game.log());
+        const pid_t second = relaunched->pid;
+        s.x.closeWindow(relaunched->id);
         const bool secondOk = endedWithZero(s.game, second);
         const std::string fault = faultReport(s.game.log());
         std::printf("race play: %d s of boss phase with fire, game over, relaunch: first instance %s, "
