@@ -196,7 +196,11 @@ int main(int argc, char** argv)
                     countIn(frames, floodStart, floodEnd) / std::max(floodSeconds, 1e-3),
                     static_cast<double>(countIn(frames, floodEnd, floodEnd + seconds(1))));
         std::printf("  longest gap between frames: %.2f s during, %.2f s after\n", floodGap, afterGap);
-        std::printf("  pace back to normal %.2f s after the flood\n", recovered);
+        if (recovered < 1e9) {
+            std::printf("  pace back to normal %.2f s after the flood\n", recovered);
+        } else {
+            std::printf("  pace not back to normal within the %.0f s watched after the flood\n", since(floodEnd, watchEnd));
+        }
         std::printf("  CPU: %.0f%% during, %.0f%% after; peak resident memory %.1f MB\n",
                     100 * cpuDuring / std::max(floodSeconds, 1e-3), 100 * cpuAfter, peakKb / 1024.0);
         std::printf("  close request behind a second flood: %s after %.2f s\n",
