@@ -9,6 +9,7 @@
 #include "display_probe.h"
 #include "host_sdl.h"
 #include "termination.h"
+#include "x11_queue.h"
 
 namespace w32 {
 namespace {
@@ -316,6 +317,7 @@ void hostPumpEvents(int timeoutMs)
         if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
         return;
     }
+    boundX11KeyEvents();
     SDL_Event event;
     int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
     while (got != 0) {
