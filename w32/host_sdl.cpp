@@ -1,5 +1,6 @@
 // The SDL host: start-up, the windows and their software framebuffers, and the events,
-// turned into the calls of user.cpp. The only file of the subset that touches SDL video.
+// turned into the calls of user.cpp. The only file of the subset that touches SDL video,
+// but for x11_queue.cpp, which bounds the X events waiting under it.
 #include <SDL.h>
 #include <strings.h>
 
@@ -317,7 +318,8 @@ void hostPumpEvents(int timeoutMs)
         if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
         return;
     }
-    boundX11KeyEvents();
+    // Floods of X events are cut down inside SDL's own loop (x11_queue.cpp).
+    boundX11Queue();
     SDL_Event event;
     int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
     while (got != 0) {

@@ -1,4 +1,4 @@
-// The X key event bound, over SDL's own connection, from inside SDL's event loop.
+// The X event bound, over SDL's own connection, from inside SDL's event loop.
 #include "x11_queue.h"
 
 #include <SDL.h>
@@ -63,7 +63,7 @@ int watch(void*, SDL_Event* event)
 
 }  // namespace
 
-void boundX11KeyEvents()
+void boundX11Queue()
 {
     if (display != nullptr) return;
     for (Uint32 id = 1; id <= 64; ++id) {
