@@ -15,7 +15,7 @@ test=(
   build-essential
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils libxtst-dev
   openbox wmctrl weston  # the end-to-end runs under a window manager and on Wayland
   desktop-file-utils
   lintian appstream mandoc groff-base file

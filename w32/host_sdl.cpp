@@ -1,19 +1,28 @@
 // The SDL host: start-up, the windows and their software framebuffers, and the events,
-// turned into the calls of user.cpp. The only file of the subset that touches SDL video.
+// turned into the calls of user.cpp. The only file of the subset that touches SDL video,
+// but for x11_queue.cpp, which bounds the X events waiting under it.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <strings.h>
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "display_probe.h"
 #include "host_sdl.h"
+#include "termination.h"
 #include "wayland_probe.h"
+#include "x11_queue.h"
 
 namespace w32 {
 namespace {
 
 bool started = false;
 bool haveDisplay = false;
+// Longest wait for an X server to take the first connection; a live one takes it in milliseconds.
+constexpr int DISPLAY_ANSWER_MS = 5000;
+// The error code of a display that cannot be had, the words with it set by hostStart.
+constexpr DWORD ERROR_NO_DISPLAY = 0x20000000u | 1u;  // bit 29: a code of the subset's own
 
 // A window surface that is not 32-bit XRGB gets a shadow in that format, converted at present.
 struct Shadow {
@@ -217,9 +226,8 @@ void handleEvent(const SDL_Event& event)
 
 // SDL tries X11 first, then Wayland. SDL 2.26 sets up the pointer of the Wayland compositor's
 // seat whether or not there is one, and dies when there is none (headless compositors have
-// none): such a compositor is never tried. False when it was the only display; the reason is
-// then said in one line.
-bool chooseVideoDriver(const char* requested)
+// none): such a compositor is never tried. False, with the reason, when it was the only display.
+bool chooseVideoDriver(const char* requested, std::string* reason)
 {
     const bool byName = requested != nullptr && requested[0] != '\0';
     const bool wayland =
@@ -232,8 +240,7 @@ bool chooseVideoDriver(const char* requested)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         return true;
     }
-    std::fprintf(stderr, "vorlapine: the Wayland compositor has no seat (no keyboard), and SDL cannot "
-                         "open a window without one\n");
+    *reason = "the Wayland compositor has no seat (no keyboard), and SDL cannot open a window without one";
     return false;
 }
 
@@ -245,35 +252,88 @@ void waylandSurfaceHint()
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
-}  // namespace
-
-bool hostStart()
+// Whether the video driver SDL will try first is X11's.
+bool x11First(const char* requested)
 {
-    if (started) return haveDisplay;
-    started = true;
+    const char* drivers = requested != nullptr && requested[0] != '\0' ? requested : SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return drivers != nullptr && strncasecmp(drivers, "x11", 3) == 0 && (drivers[3] == '\0' || drivers[3] == ',');
+}
+
+// What SDL said, kept to one short printable line; its buffer may hold anything after a failure.
+std::string sdlReason()
+{
+    std::string reason;
+    for (const char* c = SDL_GetError(); *c != '\0' && reason.size() < 200; ++c) {
+        if (*c < 0x20 || *c >= 0x7F) return {};
+        reason += *c;
+    }
+    return reason;
+}
+
+bool startDisplay(std::string* reason)
+{
     // Without this the window surface is backed by OpenGL: dozens of threads, and black first frames.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Closing a window is the program's business (WM_CLOSE); SDL_QUIT means a termination signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Termination signals are ours (termination.cpp): SDL's handlers would swallow them
+    // while a display connect hangs.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool requestedByName = requested != nullptr && requested[0] != '\0';
-    if (!chooseVideoDriver(requested)) return false;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    if (!chooseVideoDriver(requested, reason)) return false;
+    if (x11First(requested)) {
+        const char* display = SDL_getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0') {
+            *reason = "no display available (DISPLAY is not set)";
+            return false;
+        }
+        // SDL's own connect waits for an answer for ever; this one gives up.
+        *reason = probeX11Display(DISPLAY_ANSWER_MS);
+        if (!reason->empty()) return false;
+    }
+    // Events first and video on its own: SDL's words for a failed video start then survive it.
+    SDL_ClearError();
+    const bool initialised = SDL_Init(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    endX11Probe();
+    if (initialised) {
         waylandSurfaceHint();
         // With no usable display SDL quietly picks a driver that shows nothing; only a driver
         // somebody asked for by name counts then.
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool invisible =
             driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-        haveDisplay = !invisible || requestedByName;
+        if (!invisible || requestedByName) return true;
     }
-    if (!haveDisplay) return false;
-    SDL_StopTextInput();
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-    // Audio comes up on its own (audioStart): a sound driver that cannot start must not cost
-    // the display.
-    audioStart();
-    return true;
+    *reason = descriptorShortage();
+    if (reason->empty()) {
+        const std::string said = initialised ? std::string() : sdlReason();
+        *reason = said.empty() ? "no display available" : "no display available (" + said + ")";
+    }
+    return false;
+}
+
+}  // namespace
+
+bool hostStart()
+{
+    static std::string failure;
+    if (!started) {
+        started = true;
+        installTerminationHandlers();
+        haveDisplay = startDisplay(&failure);
+        if (haveDisplay) {
+            armTermination();
+            SDL_StopTextInput();
+            SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+            // Audio comes up on its own (audioStart): a sound driver that cannot start must
+            // not cost the display.
+            audioStart();
+        }
+    }
+    // What CreateWindowExA's failure then tells, through GetLastError and FormatMessageA.
+    if (!haveDisplay) setLastError(ERROR_NO_DISPLAY, failure);
+    return haveDisplay;
 }
 
 std::uint32_t hostCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width,
@@ -384,12 +444,16 @@ void hostPumpEvents(int timeoutMs)
         if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
         return;
     }
+    // Floods of X events are cut down inside SDL's own loop (x11_queue.cpp).
+    boundX11Queue();
     SDL_Event event;
     int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
     while (got != 0) {
         handleEvent(event);
         got = SDL_PollEvent(&event);
     }
+    // A termination signal interrupts the wait; it is taken as SDL's quit event was.
+    if (takeTerminationRequest()) userQuitRequest();
 }
 
 }  // namespace w32

@@ -2,6 +2,7 @@
 // The shell never includes this: it sees only w32.h.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "w32.h"
 
@@ -14,6 +15,15 @@ struct Framebuffer {
     int height;
     int pitch;
 };
+
+// --- kernel.cpp ---
+
+// Called by the start-up code before anything else runs: resolves the program's path from
+// argv[0] while it still names the running file (GetModuleFileNameA gives it from then on).
+void kernelStart(const char* argv0);
+// Sets the calling thread's last error, with words of the subset's own that FormatMessageA
+// gives for that code (a cause the host learned, say).
+void setLastError(DWORD code, const std::string& text);
 
 // --- gdi.cpp ---
 

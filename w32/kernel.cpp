@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_set>
 
@@ -29,7 +32,17 @@ constexpr DWORD ERROR_ACCESS_DENIED_CODE = 5;
 constexpr DWORD ERROR_INVALID_HANDLE_CODE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
 
+constexpr DWORD ERROR_TOO_MANY_OPEN_FILES_CODE = 4;
+
 thread_local DWORD lastError = ERROR_SUCCESS_CODE;
+// The words that go with the last error, when whoever set it had more to say than its code.
+thread_local std::string lastErrorText;
+
+void setError(DWORD code)
+{
+    lastError = code;
+    lastErrorText.clear();
+}
 
 // What a thread or process handle stands for; CloseHandle frees it.
 struct KernelObject {
@@ -108,7 +121,95 @@ void* reapChild(void* argument)
     return nullptr;
 }
 
+// Whether two names lead to one and the same file.
+bool sameFile(const char* path, const struct stat& file)
+{
+    struct stat other;
+    return stat(path, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
+}
+
+std::string absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return {};
+    return std::string(here) + "/" + path;
+}
+
+// The path as it names the file, without "." and ".." where leaving them out names the same
+// file (a ".." after a symlinked folder does not).
+std::string tidied(const std::string& path, const struct stat& file)
+{
+    const std::string tidy = std::filesystem::path(path).lexically_normal().string();
+    return sameFile(tidy.c_str(), file) ? tidy : path;
+}
+
+// The program as it was started: argv[0] as a path, or as a name found on PATH the way a shell
+// finds it; kept only if it leads to the very file that is running, so the name a user started
+// the game by (a symlink in a bin folder, say) is the one it is started by again. Otherwise the
+// kernel's name for the running file, as long as that still names it.
+std::string resolveProgramPath(const char* argv0)
+{
+    struct stat running;
+    if (stat("/proc/self/exe", &running) != 0) return {};
+    if (argv0 != nullptr && argv0[0] != '\0') {
+        const std::string name = argv0;
+        if (name.find('/') != std::string::npos) {
+            const std::string path = absolute(name);
+            if (!path.empty() && sameFile(path.c_str(), running)) return tidied(path, running);
+        } else if (const char* search = std::getenv("PATH")) {
+            const std::string folders = search;
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t end = folders.find(':', from);
+                const std::string folder = folders.substr(from, end == std::string::npos ? end : end - from);
+                const std::string path = absolute((folder.empty() ? "." : folder) + "/" + name);
+                if (!path.empty() && sameFile(path.c_str(), running)) return tidied(path, running);
+                if (end == std::string::npos) break;
+                from = end + 1;
+            }
+        }
+    }
+    char path[PATH_MAX + 1];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    path[length] = '\0';
+    // Once the file is gone the kernel's name has " (deleted)" added: it names no file of ours.
+    return sameFile(path, running) ? std::string(path) : std::string();
+}
+
+// Resolved once, by the start-up code with argv[0] (w32::kernelStart) or else at the first
+// question. The start-up code runs before this file's own initialisers, hence the function.
+std::once_flag pathResolved;
+
+std::string& startedAs()
+{
+    static std::string path;
+    return path;
+}
+
+const std::string& programPath()
+{
+    std::call_once(pathResolved, [] { startedAs() = resolveProgramPath(nullptr); });
+    return startedAs();
+}
+
 }  // namespace
+
+namespace w32 {
+
+void kernelStart(const char* argv0)
+{
+    std::call_once(pathResolved, [argv0] { startedAs() = resolveProgramPath(argv0); });
+}
+
+void setLastError(DWORD code, const std::string& text)
+{
+    lastError = code;
+    lastErrorText = text;
+}
+
+}  // namespace w32
 
 DWORD GetTickCount()
 {
@@ -138,7 +239,7 @@ HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTIN
     auto* startRecord = new ThreadStart{start, parameter};
     if (!startDetached(runThread, startRecord, stackSize)) {
         delete startRecord;
-        lastError = ERROR_NOT_ENOUGH_MEMORY_CODE;
+        setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
         return nullptr;
     }
     if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
@@ -152,7 +253,7 @@ BOOL CloseHandle(HANDLE handle)
     {
         std::lock_guard<std::mutex> guard(handlesLock);
         if (handles.erase(object) == 0) {
-            lastError = ERROR_INVALID_HANDLE_CODE;
+            setError(ERROR_INVALID_HANDLE_CODE);
             return FALSE;
         }
     }
@@ -176,30 +277,64 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
     assert((module == nullptr || module == GetModuleHandleA(nullptr)) && "only the program's own module");
     (void)module;
-    char path[PATH_MAX + 1];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length < 0) {
-        lastError = ERROR_FILE_NOT_FOUND_CODE;
+    const std::string& path = programPath();
+    if (path.empty()) {
+        setError(ERROR_FILE_NOT_FOUND_CODE);
         return 0;
     }
-    const auto pathLength = static_cast<DWORD>(length);
+    const auto pathLength = static_cast<DWORD>(path.size());
     if (pathLength < size) {
-        std::memcpy(buffer, path, pathLength);
+        std::memcpy(buffer, path.data(), pathLength);
         buffer[pathLength] = '\0';
         return pathLength;
     }
     // Too small: as much as fits, still ended by a zero, and the whole size as the result.
     if (size > 0) {
-        std::memcpy(buffer, path, size - 1);
+        std::memcpy(buffer, path.data(), size - 1);
         buffer[size - 1] = '\0';
     }
-    lastError = ERROR_INSUFFICIENT_BUFFER;
+    setError(ERROR_INSUFFICIENT_BUFFER);
     return size;
 }
 
 DWORD GetLastError()
 {
     return lastError;
+}
+
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     va_list* arguments)
+{
+    assert(flags == (FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS) && "only system texts as they are");
+    assert(source == nullptr && languageId == 0 && arguments == nullptr);
+    (void)flags;
+    (void)source;
+    (void)languageId;
+    (void)arguments;
+    std::string text;
+    if (messageId == lastError && !lastErrorText.empty()) {
+        text = lastErrorText;
+    } else {
+        switch (messageId) {
+        case ERROR_SUCCESS_CODE: text = "The operation completed successfully."; break;
+        case ERROR_FILE_NOT_FOUND_CODE: text = "The system cannot find the file specified."; break;
+        case ERROR_TOO_MANY_OPEN_FILES_CODE: text = "The system cannot open the file."; break;
+        case ERROR_ACCESS_DENIED_CODE: text = "Access is denied."; break;
+        case ERROR_INVALID_HANDLE_CODE: text = "The handle is invalid."; break;
+        case ERROR_NOT_ENOUGH_MEMORY_CODE: text = "Not enough memory resources are available to process this command.";
+            break;
+        case ERROR_INSUFFICIENT_BUFFER: text = "The data area passed to a system call is too small."; break;
+        default: break;
+        }
+    }
+    // As on the platform: the text ends with a line break, and 0 means no text (or no room for it).
+    text += "\r\n";
+    if (text.size() == 2 || text.size() >= size || buffer == nullptr) {
+        setError(text.size() == 2 ? ERROR_MR_MID_NOT_FOUND : ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<DWORD>(text.size());
 }
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecurity, void* threadSecurity,
@@ -240,7 +375,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (failed != 0) {
-        lastError = failed == EACCES || failed == EPERM ? ERROR_ACCESS_DENIED_CODE : ERROR_FILE_NOT_FOUND_CODE;
+        setError(failed == EACCES || failed == EPERM ? ERROR_ACCESS_DENIED_CODE : ERROR_FILE_NOT_FOUND_CODE);
         return FALSE;
     }
     // Should no reaper start, the child still runs; it is then reaped when this process ends.

@@ -1,6 +1,7 @@
 // The Win32 subset the game's shell is written against, implemented over SDL2 in w32/.
 // Only what the shell calls is here; a call with arguments we do not support asserts.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -315,6 +316,13 @@ HMODULE GetModuleHandleA(LPCSTR name);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetLastError();
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+// The text of an error code, ended by "\r\n" as on the platform; 0 when there is none or it does
+// not fit. Only system texts taken as they are (FROM_SYSTEM | IGNORE_INSERTS) are supported.
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     va_list* arguments);
+inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 // Runs exactly the file `applicationName`, with no arguments and no shell (commandLine must be null).
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecurity, void* threadSecurity,
                     BOOL inheritHandles, DWORD flags, LPVOID environment, LPCSTR currentDirectory,

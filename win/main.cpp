@@ -40,7 +40,16 @@ HWND createWindow(const char* className)
 {
     const HWND window = CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                         WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, appInstance, nullptr);
-    if (window == nullptr) fail("cannot open a window: no display available");
+    if (window == nullptr) {
+        // The cause as the system words it, without its line break.
+        char cause[512];
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      GetLastError(), 0, cause, sizeof cause, nullptr);
+        while (length > 0 && (cause[length - 1] == '\r' || cause[length - 1] == '\n')) cause[--length] = '\0';
+        char line[600];
+        std::snprintf(line, sizeof line, "cannot open a window: %s", length > 0 ? cause : "no display available");
+        fail(line);
+    }
     return window;
 }
 

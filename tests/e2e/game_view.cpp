@@ -119,6 +119,27 @@ Image reachGameOver(const Scene& scene)
     return picture;
 }
 
+std::optional<Ended> relaunchAfterGameOver(const Scene& scene)
+{
+    reachGameOver(scene);
+    scene.x.tap("Return");
+    return scene.game.waitForEnd(scene.game.pid(), seconds(10));
+}
+
+std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds timeout)
+{
+    std::optional<GameWindow> found;
+    waitFor(
+        [&] {
+            for (const GameWindow& w : x.visibleGameWindows()) {
+                if (w.pid != old && w.pid != 0) found = w;
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
 std::string procExe(pid_t pid)
 {
     char path[4096];

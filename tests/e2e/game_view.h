@@ -62,6 +62,11 @@ struct Scene {
 // returns the first game-over picture.
 Image reachGameOver(const Scene& scene);
 
+// Loses the game (reachGameOver), presses Enter and waits up to 10 s for the first instance
+// to end; its end, if it did.
+std::optional<Ended> relaunchAfterGameOver(const Scene& scene);
+// The one visible game window that belongs to another process than `old` (a relaunched game).
+std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds timeout);
 std::string procExe(pid_t pid);  // the executable a process runs
 std::vector<pid_t> childrenOf(pid_t pid);  // the processes whose parent it is
 

@@ -25,21 +25,6 @@ std::vector<std::string> commandLine(pid_t pid)
     return args;
 }
 
-// The one visible game window that belongs to another process than `old`.
-std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds timeout)
-{
-    std::optional<GameWindow> found;
-    waitFor(
-        [&] {
-            for (const GameWindow& w : x.visibleGameWindows()) {
-                if (w.pid != old && w.pid != 0) found = w;
-            }
-            return found.has_value();
-        },
-        timeout);
-    return found;
-}
-
 // The start state: the level pose at (0, 0), no points, no game-over picture.
 bool showsStart(const Image& picture)
 {
@@ -72,10 +57,7 @@ TEST_P(Restart, EnterAfterGameOverStartsAFreshGameAndTheOldOneExitsZero)
     const std::string executable = options.executable.empty() ? gamePath() : options.executable;
     Scene s({}, options);
     const pid_t old = s.game.pid();
-    reachGameOver(s);
-    s.x.tap("Return");
-
-    const auto oldEnd = s.game.waitForEnd(old, seconds(10));
+    const auto oldEnd = relaunchAfterGameOver(s);
     ASSERT_TRUE(oldEnd) << "the old instance did not end";
     EXPECT_TRUE(oldEnd->exited);
     EXPECT_EQ(oldEnd->code, 0);

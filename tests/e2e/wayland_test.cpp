@@ -91,9 +91,8 @@ TEST_P(WaylandWithoutASeat, TheGameSaysWhatIsMissingAndExitsWithOne)
     if (GetParam().driver != nullptr) env.set("SDL_VIDEODRIVER", GetParam().driver);
     const Outcome outcome = run({gamePath()}, env);
     EXPECT_EQ(outcome.status, 1) << "139 is the crash inside SDL's start; stderr: " << outcome.err;
-    const std::string first = outcome.err.substr(0, outcome.err.find('\n'));
-    EXPECT_EQ(first, "vorlapine: the Wayland compositor has no seat (no keyboard), and SDL cannot open a window "
-                     "without one");
+    EXPECT_EQ(outcome.err, "vorlapine: cannot open a window: the Wayland compositor has no seat (no keyboard), "
+                           "and SDL cannot open a window without one\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandWithoutASeat,

@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     }
     const fs::path assets = argv[1];
     const fs::path out = argv[2];
-    for (const char* corpus : {"dib", "wave", "rc_script", "rc_files", "wsprintf_game", "wsprintf_formats"})
+    for (const char* corpus : {"dib", "wave", "rc_script", "rc_files", "wsprintf_game", "wsprintf_formats", "text"})
         fs::create_directories(out / corpus);
 
     for (const auto& entry : fs::directory_iterator(assets)) {
@@ -167,6 +167,10 @@ int main(int argc, char** argv)
     writeFile(out / "wsprintf_formats" / "everything",
               Bytes("[%-6c|%05X|%lu|%i|%%|%-12s|%08x|%3d]") + '\0' + number('A') + number(0xBEEF) + number(-1) +
                   number(-2147483647 - 1) + text("left") + number(0x1234) + number(7));
+    // x (two bytes), y, the alignment, then the text: the HUD's lines as the game draws them.
+    writeFile(out / "text" / "score_line", Bytes("\x88\x01\x04\x01") + "Your Point  :       1230");
+    writeFile(out / "text" / "boss_label", Bytes("\x50\x00\x10\x00") + "999999");
+    writeFile(out / "text" / "edges", Bytes("\xF0\xFF\xF8\x01") + Bytes("\x01\x7F\x80\xFF ~"));
     writeFile(out / "wsprintf_formats" / "wide", Bytes("%1100d%s") + '\0' + number(5) + Bytes(1, '\xF3') + "x");
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame_watcher.h"
 #include "player_bot.h"
 
 namespace {
@@ -35,6 +36,8 @@ constexpr long RSS_GROWTH_KB = 2048;   // last minute's mean against the first m
 constexpr long RSS_SPREAD_KB = 8192;   // highest against lowest, after warming up
 constexpr long THREAD_GROWTH = 4;      // last minute's highest against the first minute's
 constexpr long THREAD_CEILING = 64;
+// Frames seen in any second after warming up: the sky moves 20 times a second.
+constexpr int MIN_FRAMES_A_SECOND = 10;
 
 struct Sample {
     double at;  // seconds since the window showed
@@ -43,6 +46,8 @@ struct Sample {
     long gdiObjects;  // -1 until the first report
     int score;
     bool boss;
+    double cpuPercent;  // of one core, over the second before
+    int frames;         // frames seen in the second before
 };
 
 std::mutex samplesLock;
@@ -59,14 +64,22 @@ long lastReport(const std::string& path)
     return value;
 }
 
-void sampleEverySecond(pid_t pid, std::string gdiPath, Clock::time_point start, std::atomic<bool>* stop)
+void sampleEverySecond(pid_t pid, std::string gdiPath, const FrameWatcher* watcher, Clock::time_point start,
+                       std::atomic<bool>* stop)
 {
-    for (auto next = start; !stop->load(); next += seconds(1)) {
+    double cpuBefore = cpuSeconds(pid);
+    for (auto next = start + seconds(1); !stop->load(); next += seconds(1)) {
         std::this_thread::sleep_until(next);
         const auto status = processStatus(pid);
         if (!status) return;
+        const double cpu = cpuSeconds(pid);
+        const auto frames = watcher->frames();
+        const int lastSecond = static_cast<int>(
+            std::count_if(frames.begin(), frames.end(), [&](auto t) { return t >= next - seconds(1) && t < next; }));
         const Sample sample{std::chrono::duration<double>(Clock::now() - start).count(), status->rssKb,
-                            status->threads, lastReport(gdiPath), shownScore.load(), inBossPhase.load()};
+                            status->threads, lastReport(gdiPath), shownScore.load(), inBossPhase.load(),
+                            100 * (cpu - cpuBefore), lastSecond};
+        cpuBefore = cpu;
         std::lock_guard<std::mutex> guard(samplesLock);
         samples.push_back(sample);
     }
@@ -203,6 +216,21 @@ Verdict judge(const std::vector<Sample>& all, double bossAt)
                   "threads: first minute mean %.1f, highest %ld; last minute mean %.1f, highest %ld; highest of all %ld",
                   mean(threadsFirst), firstMax, mean(threadsLast), lastMax, allMax);
     verdict.check(lastMax <= firstMax + THREAD_GROWTH && allMax <= THREAD_CEILING, threadsLine);
+    // The pace: the sky scrolls 20 times a second; a second without a frame is a stall.
+    std::vector<int> fps;
+    std::vector<double> cpu;
+    for (const Sample& s : settled) {
+        fps.push_back(s.frames);
+        cpu.push_back(s.cpuPercent);
+    }
+    std::sort(fps.begin(), fps.end());
+    std::sort(cpu.begin(), cpu.end());
+    char paceLine[200];
+    std::snprintf(paceLine, sizeof paceLine,
+                  "frames a second seen: lowest %d, median %d, highest %d; CPU of one core: lowest %.0f%%, median "
+                  "%.0f%%, highest %.0f%%",
+                  fps.front(), fps[fps.size() / 2], fps.back(), cpu.front(), cpu[cpu.size() / 2], cpu.back());
+    verdict.check(fps.front() >= MIN_FRAMES_A_SECOND, paceLine);
     std::vector<long> reports;
     for (const long g : gdiAll)
         if (g >= 0) reports.push_back(g);
@@ -238,7 +266,9 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));
         std::atomic<bool> stop{false};
-        std::thread sampler(sampleEverySecond, game.pid(), gdiPath, start, &stop);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // the watcher's grab after the end
+        const FrameWatcher watcher(x.display(), window);
+        std::thread sampler(sampleEverySecond, game.pid(), gdiPath, &watcher, start, &stop);
 
         double bossAt = -1;
         std::string failure;
@@ -272,10 +302,10 @@ int main(int argc, char** argv)
             all = samples;
         }
         std::ofstream out(samplesPath);
-        out << "seconds\trss_kb\tthreads\tgdi_objects\tscore\tboss\n";
+        out << "seconds\trss_kb\tthreads\tgdi_objects\tscore\tboss\tcpu_percent\tframes\n";
         for (const Sample& s : all)
             out << s.at << '\t' << s.rssKb << '\t' << s.threads << '\t' << s.gdiObjects << '\t' << s.score << '\t'
-                << (s.boss ? 1 : 0) << '\n';
+                << (s.boss ? 1 : 0) << '\t' << s.cpuPercent << '\t' << s.frames << '\n';
 
         Verdict verdict = judge(all, bossAt);
         verdict.check(failure.empty(), failure.empty() ? "the scripted player played to the end" : "the player: " + failure);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "eventually.h"
 #include "w32.h"
@@ -219,4 +222,140 @@ TEST_F(ProcessStart, FailsForAMissingOrNonExecutableFile)
     ASSERT_EQ(chmod(program.c_str(), 0644), 0);
     EXPECT_FALSE(start(program, &process));
     EXPECT_NE(access(report.c_str(), F_OK), 0);
+}
+
+// The program's path as GetModuleFileNameA gives it to a program started with the subset's
+// start-up code, however it was started.
+class ModulePath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/w32-module-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        ASSERT_EQ(mkdir((root + "/bin").c_str(), 0755), 0);
+        game = root + "/bin/game";
+        std::ifstream from(W32_MODULE_PROBE, std::ios::binary);
+        std::ofstream to(game, std::ios::binary);
+        to << from.rdbuf();
+        to.close();
+        ASSERT_EQ(chmod(game.c_str(), 0755), 0);
+        ASSERT_EQ(symlink(game.c_str(), (root + "/link").c_str()), 0);
+        report = root + "/report.txt";
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {"/report.txt", "/report.txt.waiting", "/go", "/link", "/bin/game"}) std::remove((root + name).c_str());
+        std::remove((root + "/bin").c_str());
+        std::remove(root.c_str());
+    }
+
+    // Runs `file` with argv[0] as given, from `folder`, with PATH and W32_PROBE_* set.
+    pid_t start(const std::string& file, const std::string& argv0, const std::string& path, bool waits)
+    {
+        std::vector<std::string> env = {"W32_PROBE_OUT=" + report, "PATH=" + path, "SDL_VIDEODRIVER=dummy",
+                                        "SDL_AUDIODRIVER=dummy"};
+        if (waits) env.push_back("W32_PROBE_WAIT=" + root + "/go");
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string name = argv0;
+        char* argv[] = {name.data(), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addchdir_np(&files, root.c_str());
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, file.c_str(), &files, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        return failed == 0 ? pid : -1;
+    }
+
+    std::string reported(pid_t pid)
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return readFile(report);
+    }
+
+    std::string root;
+    std::string game;
+    std::string report;
+};
+
+TEST_F(ModulePath, IsTheAbsolutePathItWasStartedByOrElseTheRunningFile)
+{
+    struct Case {
+        const char* name;
+        std::string file;  // what is executed
+        std::string argv0;
+        std::string path;  // PATH
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"absolute", game, game, "/usr/bin", game},
+        {"relative to the folder it was started in", game, "bin/game", "/usr/bin", game},
+        {"dot segments", game, "./bin/../bin/game", "/usr/bin", game},
+        {"a bare name found on PATH", game, "game", "/usr/bin::" + root + "/bin", game},
+        {"a symlink keeps its own name", root + "/link", root + "/link", "/usr/bin", root + "/link"},
+        {"a bare name not on PATH", game, "game", "/usr/bin", game},
+        {"an argv[0] naming another program", game, "/bin/sh", "/usr/bin", game},
+        {"an empty argv[0]", game, "", "/usr/bin", game},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(report.c_str());
+        const pid_t pid = start(c.file, c.argv0, c.path, false);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(reported(pid), c.expected);
+    }
+}
+
+TEST_F(ModulePath, StaysWhatItWasAtStartWhenTheFileIsReplacedOrDeleted)
+{
+    // Replaced by rename, as a package upgrade does: the path still names the (new) program.
+    const std::string waiting = report + ".waiting";
+    pid_t pid = start(game, game, "/usr/bin", true);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
+    const std::string upgrade = root + "/bin/.game.new";
+    {
+        std::ifstream from(W32_MODULE_PROBE, std::ios::binary);
+        std::ofstream to(upgrade, std::ios::binary);
+        to << from.rdbuf();
+    }
+    ASSERT_EQ(chmod(upgrade.c_str(), 0755), 0);
+    ASSERT_EQ(rename(upgrade.c_str(), game.c_str()), 0);
+    std::ofstream(root + "/go").close();
+    EXPECT_EQ(reported(pid), game);
+
+    // Deleted: never the kernel's "(deleted)" name.
+    std::remove((root + "/go").c_str());
+    std::remove(report.c_str());
+    std::remove(waiting.c_str());
+    pid = start(game, game, "/usr/bin", true);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
+    ASSERT_EQ(std::remove(game.c_str()), 0);
+    std::ofstream(root + "/go").close();
+    EXPECT_EQ(reported(pid), game);
+}
+
+TEST(Kernel, FormatMessageGivesTheTextOfACodeAndTheLastErrorsOwnWords)
+{
+    char text[256];
+    // A code the subset knows: its text, ended by a line break.
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  ERROR_INSUFFICIENT_BUFFER, 0, text, sizeof text, nullptr);
+    ASSERT_GT(length, 2u);
+    EXPECT_EQ(std::string(text).substr(length - 2), "\r\n");
+    // An unknown code has no text; a buffer too small gets none.
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 0x2000ABCD, 0,
+                             text, sizeof text, nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_INSUFFICIENT_BUFFER, 0, text, 4, nullptr),
+              0u);
 }

@@ -1,0 +1,41 @@
+// Watching the game from outside for the robustness tools: its CPU time from /proc and the
+// frames it shows, seen as changes of a strip of sky (which scrolls every 50 ms).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace robust {
+
+// The process's CPU time so far, in seconds (user and system).
+double cpuSeconds(pid_t pid);
+
+// Every moment at which the sky strip of the window changed, from an X connection of its own.
+class FrameWatcher {
+public:
+    FrameWatcher(const std::string& display, unsigned long window);
+    ~FrameWatcher();
+    FrameWatcher(const FrameWatcher&) = delete;
+    FrameWatcher& operator=(const FrameWatcher&) = delete;
+    std::vector<e2e::Clock::time_point> frames() const;
+
+private:
+    void run();
+
+    Display* connection_;
+    unsigned long window_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex lock_;
+    std::vector<e2e::Clock::time_point> frames_;
+    std::thread thread_;
+};
+
+}  // namespace robust

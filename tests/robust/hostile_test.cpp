@@ -1,0 +1,366 @@
+// The game under hostile conditions: its file replaced or deleted while it runs, standard
+// error closed, a display that never answers, termination signals at every stage, and a
+// descriptor limit too low for a display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game_view.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* FAILURE_LINE = "vorlapine: cannot open a window: ";
+
+// A copy of the built game in a folder of its own, started from there.
+struct CopiedGame {
+    WorkDir folder;
+    std::string path = folder.file("vorlapine");
+    CopiedGame() { fs::copy_file(gamePath(), path); }
+};
+
+TEST(Relaunch, AfterTheFileWasReplacedStartsTheNewFile)
+{
+    CopiedGame copy;
+    Scene s({}, {{}, copy.path});
+    // As a package upgrade does it: the new file is written beside the old one and renamed over it.
+    const std::string upgrade = copy.folder.file(".vorlapine.new");
+    fs::copy_file(gamePath(), upgrade);
+    fs::rename(upgrade, copy.path);
+    struct stat installed {};
+    ASSERT_EQ(stat(copy.path.c_str(), &installed), 0);
+
+    const pid_t old = s.game.pid();
+    const auto oldEnd = relaunchAfterGameOver(s);
+    ASSERT_TRUE(oldEnd) << "the old instance did not end";
+    EXPECT_EQ(oldEnd->code, 0);
+    const auto fresh = successor(s.x, old, seconds(15));
+    ASSERT_TRUE(fresh) << "no new game window; output: " << s.game.log();
+    EXPECT_EQ(procExe(fresh->pid), copy.path);
+    struct stat running {};
+    ASSERT_EQ(stat(("/proc/" + std::to_string(fresh->pid) + "/exe").c_str(), &running), 0);
+    EXPECT_EQ(running.st_ino, installed.st_ino) << "the new instance does not run the new file";
+
+    s.x.closeWindow(fresh->id);
+    const auto freshEnd = s.game.waitForEnd(fresh->pid, seconds(10));
+    ASSERT_TRUE(freshEnd);
+    EXPECT_EQ(freshEnd->code, 0);
+    EXPECT_TRUE(s.game.waitForAll(seconds(5)));
+}
+
+TEST(Relaunch, AfterTheFileWasDeletedRunsNothingAndNeverThePlantedDeletedName)
+{
+    CopiedGame copy;
+    Scene s({}, {{}, copy.path});
+    fs::remove(copy.path);
+    // What the kernel calls the running file once it is gone, planted by someone else.
+    const std::string planted = copy.path + " (deleted)";
+    const std::string marker = copy.folder.file("planted-ran");
+    {
+        std::ofstream script(planted);
+        script << "#!/bin/sh\ntouch '" << marker << "'\n";
+    }
+    fs::permissions(planted, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+
+    const auto oldEnd = relaunchAfterGameOver(s);
+    ASSERT_TRUE(oldEnd) << "the old instance did not end";
+    EXPECT_TRUE(oldEnd->exited);
+    EXPECT_EQ(oldEnd->code, 0);
+    pause(seconds(2));
+    EXPECT_FALSE(fs::exists(marker)) << "the planted file ran";
+    EXPECT_TRUE(s.x.visibleGameWindows().empty());
+    EXPECT_TRUE(s.game.waitForAll(seconds(5))) << "processes were left";
+    EXPECT_EQ(s.game.ended().size(), 1u) << "something else was started";
+}
+
+// The game started directly (not under the reaper): its standard streams, environment and
+// signal dispositions as given, in a process group of its own.
+class Started {
+public:
+    Started(const std::vector<std::string>& argv, const Environment& env, bool closeStderr, const std::string& log)
+    {
+        std::vector<std::string> strings;
+        for (char** entry = environ; *entry != nullptr; ++entry) strings.emplace_back(*entry);
+        for (const auto& [name, value] : env.changes) {
+            std::erase_if(strings, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+            if (value) strings.push_back(name + "=" + *value);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : strings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = argv;
+        std::vector<char*> argp;
+        for (std::string& a : args) argp.push_back(a.data());
+        argp.push_back(nullptr);
+
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addclosefrom_np(&files, 3);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (closeStderr) {
+            posix_spawn_file_actions_addclose(&files, 2);
+        } else {
+            posix_spawn_file_actions_adddup2(&files, 1, 2);
+        }
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&defaults, signal);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        const int failed = posix_spawnp(&pid_, argp[0], &files, &attributes, argp.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+        if (failed != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
+    }
+    ~Started()
+    {
+        if (status_) return;
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The wait status once it ended within the timeout.
+    std::optional<int> waitForEnd(milliseconds timeout)
+    {
+        waitFor(
+            [&] {
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+                return status_.has_value();
+            },
+            timeout, milliseconds(5));
+        return status_;
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(StandardStreams, WithStderrClosedAndNoSoundCardTheWindowShows)
+{
+    WorkDir dir;
+    XServer x(dir);
+    // A sound card that does not exist: ALSA writes its complaint to descriptor 2.
+    Environment env = x.environment();
+    env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "alsa").set("AUDIODEV", "hw:97");
+    Started game({gamePath()}, env, true, dir.file("out.log"));
+    unsigned long window = 0;
+    waitFor(
+        [&] {
+            const auto found = x.windows("Vorlapine", game.pid(), true);
+            if (!found.empty()) window = found.front();
+            return window != 0;
+        },
+        seconds(15), milliseconds(50));
+    ASSERT_NE(window, 0u) << "no window; output: " << readAll(dir.file("out.log"));
+    kill(game.pid(), SIGTERM);
+    const auto ended = game.waitForEnd(seconds(5));
+    ASSERT_TRUE(ended) << "SIGTERM did not end it";
+    EXPECT_TRUE(WIFEXITED(*ended));
+    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+}
+
+// The X server this test started (the one Xvfb among its children).
+pid_t serverPid()
+{
+    for (const pid_t child : childrenOf(getpid())) {
+        if (fs::path(procExe(child)).filename() == "Xvfb") return child;
+    }
+    return 0;
+}
+
+// A display nobody answers on: a socket that listens and never speaks, or an X server stopped
+// with SIGSTOP; both take the connection and then say nothing.
+class SilentDisplay {
+public:
+    virtual ~SilentDisplay() = default;
+    virtual std::string display() const = 0;
+};
+
+class SilentSocket : public SilentDisplay {
+public:
+    SilentSocket()
+    {
+        fs::create_directories("/tmp/.X11-unix");
+        for (number_ = 877;; ++number_) {
+            path_ = "/tmp/.X11-unix/X" + std::to_string(number_);
+            if (!fs::exists(path_) && !fs::exists("/tmp/.X" + std::to_string(number_) + "-lock")) break;
+        }
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 8) != 0) {
+            throw std::runtime_error("cannot listen on " + path_ + ": " + std::strerror(errno));
+        }
+    }
+    ~SilentSocket() override
+    {
+        close(fd_);
+        fs::remove(path_);
+    }
+    std::string display() const override
+    {
+        std::string name = ":";  // built in two steps: GCC 12 warns wrongly of ":" + to_string
+        name += std::to_string(number_);
+        return name;
+    }
+
+private:
+    int number_ = 0;
+    int fd_ = -1;
+    std::string path_;
+};
+
+class StoppedServer : public SilentDisplay {
+public:
+    StoppedServer() : x_(dir_)
+    {
+        pid_ = serverPid();
+        if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) throw std::runtime_error("cannot stop the X server");
+    }
+    ~StoppedServer() override { kill(pid_, SIGCONT); }
+    std::string display() const override { return x_.display(); }
+
+private:
+    WorkDir dir_;
+    XServer x_;
+    pid_t pid_ = 0;
+};
+
+struct Silence {
+    const char* name;
+    bool stoppedServer;
+    int signal;  // 0: left alone
+};
+
+void PrintTo(const Silence& value, std::ostream* out) { *out << value.name; }
+
+class UnansweredDisplay : public ::testing::TestWithParam<Silence> {};
+
+TEST_P(UnansweredDisplay, GivesUpWithOneLineOrEndsAtOnceOnASignal)
+{
+    std::unique_ptr<SilentDisplay> silent;
+    if (GetParam().stoppedServer) {
+        silent = std::make_unique<StoppedServer>();
+    } else {
+        silent = std::make_unique<SilentSocket>();
+    }
+    WorkDir dir;
+    Environment env;
+    env.unset("SDL_VIDEODRIVER").unset("WAYLAND_DISPLAY").set("DISPLAY", silent->display());
+    Started game({gamePath()}, env, false, dir.file("out.log"));
+    if (GetParam().signal == 0) {
+        // The wait has a bound of its own; this one is generous for a loaded machine.
+        const auto ended = game.waitForEnd(seconds(20));
+        ASSERT_TRUE(ended) << "still waiting for the display";
+        EXPECT_TRUE(WIFEXITED(*ended));
+        EXPECT_EQ(WEXITSTATUS(*ended), 1);
+        const std::string out = readAll(dir.file("out.log"));
+        EXPECT_EQ(out.rfind(FAILURE_LINE, 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find("does not answer"), std::string::npos) << out;
+        return;
+    }
+    pause(seconds(1));  // inside the connect
+    const auto sent = Clock::now();
+    kill(game.pid(), GetParam().signal);
+    const auto ended = game.waitForEnd(seconds(5));
+    ASSERT_TRUE(ended) << "the signal did not end it";
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 1.0);
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == GetParam().signal) << "status " << *ended;
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, UnansweredDisplay,
+                         ::testing::Values(Silence{"SilentSocket", false, 0}, Silence{"SilentSocketSigterm", false, SIGTERM},
+                                           Silence{"SilentSocketSigint", false, SIGINT},
+                                           Silence{"StoppedServer", true, 0},
+                                           Silence{"StoppedServerSigterm", true, SIGTERM}),
+                         [](const ::testing::TestParamInfo<Silence>& info) { return std::string(info.param.name); });
+
+struct Ender {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const Ender& value, std::ostream* out) { *out << value.name; }
+
+class StoppedWhilePlaying : public ::testing::TestWithParam<Ender> {};
+
+TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Environment env = x.environment();
+    env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
+    Started game({gamePath()}, env, false, dir.file("out.log"));
+    ASSERT_TRUE(waitFor([&] { return !x.windows("Vorlapine", game.pid(), true).empty(); }, seconds(15)));
+    const pid_t server = serverPid();
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    pause(milliseconds(500));  // the game is now stuck waiting for the server
+    kill(game.pid(), GetParam().signal);
+    const auto ended = game.waitForEnd(seconds(10));
+    kill(server, SIGCONT);
+    ASSERT_TRUE(ended) << "the signal did not end it";
+    EXPECT_TRUE(WIFEXITED(*ended)) << "status " << *ended;
+    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, StoppedWhilePlaying,
+                         ::testing::Values(Ender{"Sigterm", SIGTERM}, Ender{"Sigint", SIGINT}),
+                         [](const ::testing::TestParamInfo<Ender>& info) { return std::string(info.param.name); });
+
+TEST(DescriptorLimit, TheLineNamesTheCause)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Environment env = x.environment();
+    env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
+    // Standard streams and one descriptor more: not enough for the display's connections.
+    Started game({"sh", "-c", "ulimit -n 4 && exec \"$0\"", gamePath()}, env, false, dir.file("out.log"));
+    const auto ended = game.waitForEnd(seconds(10));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(*ended));
+    EXPECT_EQ(WEXITSTATUS(*ended), 1);
+    const std::string out = readAll(dir.file("out.log"));
+    EXPECT_EQ(out.rfind(FAILURE_LINE, 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find(std::strerror(EMFILE)), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,18 @@
+// A first, bounded look at the X display, before SDL connects to it with no time limit.
+#pragma once
+#include <string>
+
+namespace w32 {
+
+// Connects to the X display that DISPLAY names. Empty when the server answered; else what stood
+// in the way, in words for the player ("... does not answer"). Gives up after timeoutMs: a
+// server that is stopped, or a socket nobody serves, never answers.
+std::string probeX11Display(int timeoutMs);
+// Ends the connection of a probe that answered, once SDL has connected.
+void endX11Probe();
+
+// After a display start that failed: whether too many descriptors are open for the X
+// connections to be made. Empty when that is not the cause.
+std::string descriptorShortage();
+
+}  // namespace w32
