@@ -52,8 +52,12 @@ std::uint32_t expected(const Picture& picture, const Copy& copy, bool keyed, int
     return keyed && pixel == KEY_PIXEL ? backdrop(x, y) : pixel;
 }
 
-void drawAndCompare(const Picture& picture, HDC source, HDC dest, const w32::Framebuffer& target)
+// The canvas's pixels are read and written directly, so they are asked for anew around every
+// copy: handing them out makes any copy the subset still holds back (as the platform batches its
+// drawing until GdiFlush).
+void drawAndCompare(const Picture& picture, HDC source, HDC dest, HBITMAP canvas)
 {
+    const w32::Framebuffer& target = *w32::bitmapPixels(canvas);
     const int w = picture.info.width;
     const int h = picture.info.height;
     const Copy copies[] = {
@@ -74,6 +78,7 @@ void drawAndCompare(const Picture& picture, HDC source, HDC dest, const w32::Fra
                                        copy.width, copy.height, KEY)
                       : BitBlt(dest, copy.x, copy.y, copy.width, copy.height, source, copy.sourceX, copy.sourceY, SRCCOPY);
             FUZZ_CHECK(drawn != FALSE);
+            FUZZ_CHECK(w32::bitmapPixels(canvas) == &target);
             for (int y = 0; y < target.height; ++y)
                 for (int x = 0; x < target.width; ++x)
                     FUZZ_CHECK(target.pixels[static_cast<std::size_t>(y) * target.pitch + x] ==
@@ -118,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Picture picture{data + info.rowsOffset, info};
     for (const w32::RowLoopKind kind : {w32::RowLoopKind::scalar, w32::RowLoopKind::ssse3, w32::RowLoopKind::avx2}) {
         if (w32::useRowLoops(kind))
-            drawAndCompare(picture, source, dest, *target);
+            drawAndCompare(picture, source, dest, canvas);
     }
     w32::useRowLoops(w32::bestRowLoops());
 
