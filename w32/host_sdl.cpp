@@ -118,10 +118,10 @@ bool x11WindowOf(SDL_Window* window, X11Window* x11)
     return true;
 }
 
-// SDL's keys as virtual-key codes; 0 for keys the subset does not name.
+// SDL's keys as virtual-key codes, the keypad's digits and point aside (keypadKey); 0 for keys
+// the subset does not name.
 WPARAM virtualKey(const SDL_Keysym& key)
 {
-    if (const WPARAM keypad = keypadKey(key)) return keypad;
     const SDL_Keycode sym = key.sym;
     if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
     if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
@@ -168,12 +168,14 @@ WPARAM keypadHeld[SDL_NUM_SCANCODES] = {};
 void handleKey(const SDL_KeyboardEvent& event)
 {
     const bool down = event.type == SDL_KEYDOWN;
-    WPARAM key = virtualKey(event.keysym);
-    if (keypadKey(event.keysym) != 0) {
+    WPARAM key = keypadKey(event.keysym);
+    if (key != 0) {
         WPARAM& held = keypadHeld[event.keysym.scancode];
         if (down && held == 0) held = key;
         key = held != 0 ? held : key;
         if (!down) held = 0;
+    } else {
+        key = virtualKey(event.keysym);
     }
     if (key == 0) return;
     // The Alt key's own release no longer carries the Alt modifier, yet is a system key.
@@ -227,16 +229,16 @@ void handleEvent(const SDL_Event& event)
 // SDL tries X11 first, then Wayland. SDL 2.26 sets up the pointer of the Wayland compositor's
 // seat whether or not there is one, and dies when there is none (headless compositors have
 // none): such a compositor is never tried. False, with the reason, when it was the only display.
+// `requested`: the driver asked for by name, or null.
 bool chooseVideoDriver(const char* requested, std::string* reason)
 {
-    const bool byName = requested != nullptr && requested[0] != '\0';
     const bool wayland =
-        byName ? SDL_strcasecmp(requested, "wayland") == 0 : SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+        requested != nullptr ? SDL_strcasecmp(requested, "wayland") == 0 : SDL_getenv("WAYLAND_DISPLAY") != nullptr;
     // With no compositor named, asking for X11 alone keeps libwayland's complaint about
     // XDG_RUNTIME_DIR off stderr.
-    if (!byName && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (requested == nullptr && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (!wayland || waylandCompositor() != WaylandCompositor::noSeat) return true;
-    if (!byName && SDL_getenv("DISPLAY") != nullptr) {
+    if (requested == nullptr && SDL_getenv("DISPLAY") != nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         return true;
     }
@@ -252,10 +254,10 @@ void waylandSurfaceHint()
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
-// Whether the video driver SDL will try first is X11's.
+// Whether the video driver SDL will try first is X11's (`requested`: as for chooseVideoDriver).
 bool x11First(const char* requested)
 {
-    const char* drivers = requested != nullptr && requested[0] != '\0' ? requested : SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* drivers = requested != nullptr ? requested : SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return drivers != nullptr && strncasecmp(drivers, "x11", 3) == 0 && (drivers[3] == '\0' || drivers[3] == ',');
 }
 
@@ -280,7 +282,8 @@ bool startDisplay(std::string* reason)
     // while a display connect hangs.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-    const bool requestedByName = requested != nullptr && requested[0] != '\0';
+    if (requested != nullptr && requested[0] == '\0') requested = nullptr;
+    const bool requestedByName = requested != nullptr;
     if (!chooseVideoDriver(requested, reason)) return false;
     if (x11First(requested)) {
         const char* display = SDL_getenv("DISPLAY");
@@ -414,18 +417,18 @@ void hostPresent(std::uint32_t hostWindow, const DirectFrame& direct)
     }
     X11Window x11;
     const bool onX11 = x11WindowOf(window, &x11);
+    if (direct.pixels != nullptr && onX11 && presentDirectFrame(x11, direct)) {
+        // A back buffer kept beyond the paint may change before the next one: the surface
+        // takes the frame now, while the block still holds what the window shows.
+        if (isSharedPixelsTaken(direct.pixels)) restoreShownFrame(x11.window, hostPaintFramebuffer(hostWindow));
+        return;
+    }
+    const Framebuffer drawn = hostPaintFramebuffer(hostWindow);
+    if (onX11) restoreShownFrame(x11.window, drawn);
     if (direct.pixels != nullptr) {
-        if (onX11 && presentDirectFrame(x11, direct)) {
-            // A back buffer kept beyond the paint may change before the next one: the surface
-            // takes the frame now, while the block still holds what the window shows.
-            if (isSharedPixelsTaken(direct.pixels)) hostCatchUpFramebuffer(hostWindow);
-            return;
-        }
         // The blit is made now, as it would have been.
-        copyDirectFrame(hostFramebuffer(hostWindow), direct);
+        copyDirectFrame(drawn, direct);
         dropDirectFrame(direct);
-    } else {
-        hostCatchUpFramebuffer(hostWindow);
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
