@@ -20,7 +20,6 @@
 extern char** environ;
 
 namespace e2e {
-namespace {
 
 std::vector<std::string> environmentWith(const Environment& env)
 {
@@ -42,6 +41,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     result.push_back(nullptr);
     return result;
 }
+
+namespace {
 
 // Starts a program with the given standard streams (-1 leaves one as ours) in a process
 // group of its own, so that everything it starts can be ended with it.

@@ -126,6 +126,11 @@ struct Environment {
     Environment& unset(const std::string& name);
 };
 
+// Our own environment with the changes made, as NAME=VALUE strings for a new process.
+std::vector<std::string> environmentWith(const Environment& env);
+// The strings as the null-ended array of pointers that exec takes; valid while they live.
+std::vector<char*> pointers(std::vector<std::string>& strings);
+
 struct Outcome {
     int status = -1;  // exit code; 128 + signal when killed; -1 on timeout
     std::string out;

@@ -19,8 +19,6 @@
 
 #include "game_view.h"
 
-extern char** environ;
-
 namespace e2e {
 namespace {
 
@@ -95,19 +93,10 @@ class Started {
 public:
     Started(const std::vector<std::string>& argv, const Environment& env, bool closeStderr, const std::string& log)
     {
-        std::vector<std::string> strings;
-        for (char** entry = environ; *entry != nullptr; ++entry) strings.emplace_back(*entry);
-        for (const auto& [name, value] : env.changes) {
-            std::erase_if(strings, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-            if (value) strings.push_back(name + "=" + *value);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : strings) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> strings = environmentWith(env);
+        std::vector<char*> envp = pointers(strings);
         std::vector<std::string> args = argv;
-        std::vector<char*> argp;
-        for (std::string& a : args) argp.push_back(a.data());
-        argp.push_back(nullptr);
+        std::vector<char*> argp = pointers(args);
 
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
