@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -54,20 +53,6 @@ Display* open(const std::string& display)
     return connection;
 }
 
-
-long peakRssKb(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = -1;
-    while (in >> key) {
-        if (key == "VmHWM:") {
-            in >> value;
-            break;
-        }
-    }
-    return value;
-}
 
 
 // The longest time without a frame within [from, to].
@@ -164,7 +149,8 @@ int main(int argc, char** argv)
         const double cpuDuring = cpuSeconds(game.pid()) - cpuBefore;
         e2e::pause(seconds(3));
         const auto watchEnd = Clock::now();
-        const long peakKb = peakRssKb(game.pid());
+        const std::optional<ProcessStatus> status = processStatus(game.pid());
+        const long peakKb = status ? status->peakRssKb : -1;
         const double cpuAfter = (cpuSeconds(game.pid()) - cpuBefore - cpuDuring) / since(floodEnd, watchEnd);
 
         // The close request, right behind a second, shorter flood still in flight.

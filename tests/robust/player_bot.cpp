@@ -106,6 +106,7 @@ std::optional<ProcessStatus> processStatus(pid_t pid)
         std::string name;
         fields >> name;
         if (name == "VmRSS:") fields >> result.rssKb;
+        else if (name == "VmHWM:") fields >> result.peakRssKb;
         else if (name == "Threads:") fields >> result.threads;
         else if (name == "State:") zombie = line.find('Z') != std::string::npos;
     }

@@ -57,9 +57,10 @@ private:
 
 struct ProcessStatus {
     long rssKb = -1;
+    long peakRssKb = -1;
     long threads = -1;
 };
-// VmRSS and Threads from /proc/PID/status; nullopt once the process is gone.
+// VmRSS, VmHWM and Threads from /proc/PID/status; nullopt once the process is gone.
 std::optional<ProcessStatus> processStatus(pid_t pid);
 
 // The first line of `log` that a sanitizer or the C++ run time writes when something went
