@@ -13,7 +13,6 @@
 // instead (and writes them to DIR as PPM files).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -60,10 +59,7 @@ public:
         if (auto found = medians_.find(name); found != medians_.end()) return found->second;
         auto found = samples_.find(name);
         if (found == samples_.end() || found->second.empty()) return 0;
-        std::vector<double> values = found->second;
-        std::sort(values.begin(), values.end());
-        const std::size_t n = values.size();
-        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        return bench::median(found->second);
     }
 
 private:

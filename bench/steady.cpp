@@ -40,14 +40,14 @@ void runKind(Kind kind)
     }
 }
 
+}  // namespace
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-}  // namespace
 
 void registerSteady(Scene scene)
 {

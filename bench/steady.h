@@ -3,6 +3,8 @@
 // three alike. The verdict is the ratio of their medians in each block of frames, summed up as
 // the median over the blocks with the lowest and highest.
 #pragma once
+#include <vector>
+
 #include "scenes.h"
 
 namespace bench {
@@ -23,5 +25,8 @@ struct SteadyRatio {
     double max;
 };
 SteadyRatio steadyRatio(Scene scene, Kind kind);
+
+// The middle value (the mean of the two middle ones for an even count); `values` not empty.
+double median(std::vector<double> values);
 
 }  // namespace bench
