@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "frame.h"
-#include "host_sdl.h"
+#include "internal.h"
 #include "shell.h"
 
 namespace bench {

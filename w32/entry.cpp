@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host_sdl.h"
+#include "internal.h"
 
 namespace {
 

@@ -55,9 +55,9 @@ using namespace w32;
 // text, placed by the DC's alignment: x is the left edge, the right edge or the centre; y is the top.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {
-    const W32Dc* target = asDc(dc);
+    W32Dc* target = asDc(dc);
     Framebuffer frame;
-    if (target == nullptr || length < 0 || (length > 0 && text == nullptr) || !drawTarget(*target, &frame))
+    if (target == nullptr || length < 0 || (length > 0 && text == nullptr) || !pixelsToWrite(*target, &frame))
         return FALSE;
     const long long width = textWidth(text, length);
     long long left = x;

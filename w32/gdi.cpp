@@ -2,15 +2,22 @@
 // A memory DC always holds a bitmap: a new one holds the stock 1 x 1 monochrome bitmap until
 // another is selected. A bitmap sits in one DC at a time, and DeleteObject refuses a bitmap
 // that is still selected, as the platform does.
+//
+// Held work. Two copies may wait between calls, both in `held`: a copy from a DIB into a bitmap,
+// kept in case the next call copies from the same DIB into the same bitmap over the same rows
+// (the sky's two copies of the wrap: both are then done in one pass), and a whole frame blitted
+// from a shared back buffer to a window DC, left for EndPaint to present straight. Every pixel
+// access goes through pixelsToWrite or pixelsToRead, which first settle whatever held work the
+// access could see or spoil; every change to an object's life (select, delete) makes the held
+// copy first, since the copy names its DCs and pixels.
 #include <atomic>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 
+#include "bitmap_pixels.h"
 #include "blit.h"
 #include "dib.h"
 #include "gdi_objects.h"
-#include "host_sdl.h"
 
 namespace w32 {
 
@@ -25,48 +32,8 @@ W32Brush stockBlackBrush = {{GdiTag::brush, true}, RGB(0, 0, 0)};
 // Live DCs and bitmaps, stock objects aside (GetGuiResources).
 std::atomic<DWORD> liveObjects{0};
 
-// The pixels of the last deleted screen-format bitmap. Every frame makes and deletes an
-// 800 x 600 back buffer; handing the same block to the next one spares zeroing 1.9 MB a frame
-// (a new bitmap's contents are undefined: this one holds the last frame).
-struct SpareBlock {
-    std::uint32_t* pixels;
-    std::size_t count;
-};
-SpareBlock spare = {nullptr, 0};
-
-std::uint32_t* allocatePixels(std::size_t count)
-{
-    if (spare.pixels != nullptr && spare.count == count) {
-        std::uint32_t* pixels = spare.pixels;
-        spare = {nullptr, 0};
-        return pixels;
-    }
-    // Rows on cache-line boundaries: an 800-pixel row is 50 lines, so no wide store of the row
-    // loops straddles two lines.
-    constexpr std::size_t LINE = 64;
-    const std::size_t bytes = (count * sizeof(std::uint32_t) + LINE - 1) / LINE * LINE;
-    void* pixels = std::aligned_alloc(LINE, bytes);
-    if (pixels != nullptr) std::memset(pixels, 0, bytes);
-    return static_cast<std::uint32_t*>(pixels);
-}
-
-// Small blocks go straight back to the heap, so that they never push a back buffer out.
-void releasePixels(std::uint32_t* pixels, std::size_t count)
-{
-    constexpr std::size_t WORTH_KEEPING = 64 * 1024;
-    if (count < WORTH_KEEPING) {
-        std::free(pixels);
-        return;
-    }
-    std::free(spare.pixels);
-    spare = {pixels, count};
-}
-
-// A copy from a DIB into a bitmap, held back in case the next call copies from the same DIB
-// into the same bitmap over the same rows (the sky's two copies of the wrap): both are then done
-// in one pass over the destination rows. Whatever else reads or writes a DC or a bitmap (select,
-// delete, another copy, text, GetPixel, the pixels handed to tests) first makes the copy.
-struct PendingCopy {
+// A copy from a DIB into a bitmap, not made yet.
+struct HeldCopy {
     bool active;
     const W32Dc* to;
     const W32Dc* from;
@@ -74,27 +41,79 @@ struct PendingCopy {
     BlitSource source;
     BlitRect rect;
 };
-PendingCopy pending = {};
 
-// Makes the copy held back, if any.
-void flushPending()
+// The window DC whose frame is left to present straight (one at a time; null for none).
+struct HeldPresent {
+    W32Dc* dc;
+    SharedFrame frame;
+};
+
+struct HeldWork {
+    HeldCopy copy;
+    HeldPresent present;
+};
+HeldWork held = {};
+
+void makeHeldCopy()
 {
-    if (!pending.active) return;
-    pending.active = false;
-    copyRect(pending.target, pending.source, pending.rect);
+    if (!held.copy.active) return;
+    held.copy.active = false;
+    copyRect(held.copy.target, held.copy.source, held.copy.rect);
 }
 
-// True when this copy was done together with the one held back.
-bool mergeWithPending(const W32Dc* to, const W32Dc* from, BlitRect rect)
+// True when this copy was done together with the one held.
+bool joinHeldCopy(const W32Dc* to, const W32Dc* from, BlitRect rect)
 {
-    if (!pending.active || pending.to != to || pending.from != from)
-        return false;
-    const BlitRect& first = pending.rect;
-    if (!clipBlit(pending.target.width, pending.target.height, pending.source.width, pending.source.height, &rect) ||
+    if (!held.copy.active || held.copy.to != to || held.copy.from != from) return false;
+    const BlitRect& first = held.copy.rect;
+    if (!clipBlit(held.copy.target.width, held.copy.target.height, held.copy.source.width, held.copy.source.height,
+                  &rect) ||
         rect.y != first.y || rect.sourceY != first.sourceY || rect.height != first.height)
         return false;
-    pending.active = false;
-    copyRectPair(pending.target, pending.source, first, rect);
+    held.copy.active = false;
+    copyRectPair(held.copy.target, held.copy.source, first, rect);
+    return true;
+}
+
+// A window DC's pixels brought up to what the window shows, with the frame left to present
+// straight from it copied in after all.
+void catchUpWindowDc(W32Dc& dc)
+{
+    if (!dc.caughtUp) {
+        dc.caughtUp = true;
+        if (dc.hostWindow != 0) platformCatchUpSurface(dc.hostWindow);
+    }
+    if (held.present.dc == &dc) {
+        copySharedFrame(dc.target, held.present.frame);
+        platformDropSharedFrame(held.present.frame);
+        held.present = {nullptr, {}};
+    }
+}
+
+// The pixels of a screen-format bitmap, about to change: the held copy is made, and a frame left
+// to present from them goes to its window first, which must show them as they were at the blit.
+bool bitmapToWrite(const W32Bitmap& bitmap, Framebuffer* target)
+{
+    makeHeldCopy();
+    if (bitmap.format != PixelFormat::xrgb32) return false;
+    if (held.present.dc != nullptr && held.present.frame.pixels == bitmap.frame.pixels) catchUpWindowDc(*held.present.dc);
+    *target = bitmap.frame;
+    return true;
+}
+
+// A blit that puts a whole frame from a shared back buffer into a window DC is not made: EndPaint
+// presents the back buffer itself. True when this one was taken so.
+bool leaveToPresent(W32Dc& to, const W32Dc& from, BlitRect rect)
+{
+    if (!to.window || to.hostWindow == 0 || held.present.dc != nullptr || from.window) return false;
+    const W32Bitmap& bitmap = *from.bitmap;
+    if (bitmap.format != PixelFormat::xrgb32 || !platformIsSharedPixels(bitmap.frame.pixels)) return false;
+    if (!clipBlit(to.target.width, to.target.height, bitmap.width, bitmap.height, &rect) || rect.x != 0 ||
+        rect.y != 0 || rect.width != to.target.width || rect.height != to.target.height)
+        return false;
+    makeHeldCopy();  // the frame may still wait for its sky
+    held.present = {&to, {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width, rect.height}};
+    platformHoldSharedFrame(held.present.frame);
     return true;
 }
 
@@ -110,9 +129,7 @@ T* asObject(HGDIOBJ object, GdiTag tag)
 void destroyBitmap(W32Bitmap* bitmap)
 {
     bitmap->header.tag = GdiTag::dead;
-    const std::size_t count = static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height);
-    if (bitmap->format == PixelFormat::xrgb32 && !giveSharedPixels(bitmap->frame.pixels))
-        releasePixels(bitmap->frame.pixels, count);
+    if (bitmap->format == PixelFormat::xrgb32) giveBitmapPixels(bitmap->frame.pixels, bitmap->width, bitmap->height);
     delete bitmap;
     liveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -138,56 +155,22 @@ W32Dc* newDc(bool window)
     return dc;
 }
 
-// The window DC holding a frame left to present straight, if any (one at a time).
-const W32Dc* directHolder = nullptr;
+}  // namespace
 
-// Before a window DC's pixels are drawn into or read: they are brought up to what the window
-// shows, and a frame left to present straight is copied in after all.
-void catchUp(const W32Dc& dc)
+bool pixelsToWrite(W32Dc& dc, Framebuffer* target)
 {
-    if (!dc.caughtUp) {
-        dc.caughtUp = true;
-        if (dc.hostWindow != 0) hostCatchUpFramebuffer(dc.hostWindow);
-    }
-    if (dc.direct.pixels != nullptr) {
-        copyDirectFrame(dc.target, dc.direct);
-        dropDirectFrame(dc.direct);
-        dc.direct = {};
-        directHolder = nullptr;
-    }
-}
-
-// Before a bitmap's pixels change: a frame left to present from them is copied to its window
-// first, since the window must show them as they were at the blit.
-void keepDirectFrame(const std::uint32_t* pixels)
-{
-    if (directHolder != nullptr && directHolder->direct.pixels == pixels) catchUp(*directHolder);
-}
-
-// A blit that puts a whole frame from a shared block into a window DC is not made: EndPaint
-// presents the block itself. True when this one was taken so.
-bool leaveToPresent(const W32Dc& to, const W32Dc& from, BlitRect rect)
-{
-    if (!to.window || to.hostWindow == 0 || directHolder != nullptr || from.window)
-        return false;
-    const W32Bitmap& bitmap = *from.bitmap;
-    if (bitmap.format != PixelFormat::xrgb32 || !isSharedPixels(bitmap.frame.pixels))
-        return false;
-    if (!clipBlit(to.target.width, to.target.height, bitmap.width, bitmap.height, &rect) || rect.x != 0 ||
-        rect.y != 0 || rect.width != to.target.width || rect.height != to.target.height)
-        return false;
-    flushPending();  // the frame may still wait for its sky
-    to.direct = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width, rect.height};
-    holdSharedPixels(bitmap.frame.pixels);
-    directHolder = &to;
+    if (!dc.window) return bitmapToWrite(*dc.bitmap, target);
+    makeHeldCopy();
+    catchUpWindowDc(dc);
+    *target = dc.target;
     return true;
 }
 
-// The pixels a DC can be copied from, or false (a monochrome bitmap).
-bool blitSource(const W32Dc& dc, BlitSource* source)
+bool pixelsToRead(W32Dc& dc, BlitSource* source)
 {
+    makeHeldCopy();
     if (dc.window) {
-        catchUp(dc);
+        catchUpWindowDc(dc);
         *source = {dc.target.pixels, dc.target.pitch, nullptr, 0, dc.target.width, dc.target.height};
         return true;
     }
@@ -204,8 +187,6 @@ bool blitSource(const W32Dc& dc, BlitSource* source)
     }
     return false;
 }
-
-}  // namespace
 
 W32Dc* asDc(HGDIOBJ object)
 {
@@ -233,21 +214,6 @@ W32Bitmap* newBitmap(PixelFormat format, int width, int height)
     return bitmap;
 }
 
-bool drawTarget(const W32Dc& dc, Framebuffer* target)
-{
-    flushPending();
-    if (dc.window) {
-        catchUp(dc);
-        *target = dc.target;
-        return true;
-    }
-    if (dc.bitmap->format != PixelFormat::xrgb32)
-        return false;
-    keepDirectFrame(dc.bitmap->frame.pixels);
-    *target = dc.bitmap->frame;
-    return true;
-}
-
 HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow)
 {
     W32Dc* dc = newDc(true);
@@ -256,17 +222,20 @@ HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow)
     return dc;
 }
 
-DirectFrame deleteWindowDc(HDC dc)
+SharedFrame deleteWindowDc(HDC dc)
 {
-    flushPending();
+    makeHeldCopy();
     W32Dc* windowDc = asDc(dc);
     assert(windowDc != nullptr && windowDc->window);
     if (windowDc == nullptr || !windowDc->window)
         return {};
-    const DirectFrame direct = windowDc->direct;
-    if (directHolder == windowDc) directHolder = nullptr;
+    SharedFrame frame = {};
+    if (held.present.dc == windowDc) {
+        frame = held.present.frame;
+        held.present = {nullptr, {}};
+    }
     destroyDc(windowDc);
-    return direct;
+    return frame;
 }
 
 void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
@@ -288,11 +257,10 @@ void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
 
 const Framebuffer* bitmapPixels(HBITMAP bitmap)
 {
-    flushPending();
     const W32Bitmap* found = asBitmap(bitmap);
-    if (found == nullptr || found->format != PixelFormat::xrgb32)
+    Framebuffer ignored;
+    if (found == nullptr || !bitmapToWrite(*found, &ignored))  // the caller may write into them
         return nullptr;
-    keepDirectFrame(found->frame.pixels);  // the caller may write into them
     return &found->frame;
 }
 
@@ -315,7 +283,7 @@ HDC CreateCompatibleDC(HDC dc)
 
 BOOL DeleteDC(HDC dc)
 {
-    flushPending();
+    makeHeldCopy();
     W32Dc* memoryDc = asDc(dc);
     assert(memoryDc == nullptr || !memoryDc->window);  // a window DC ends with EndPaint
     if (memoryDc == nullptr || memoryDc->window)
@@ -338,12 +306,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     // gives a monochrome bitmap. A window DC (or none) gives the screen format.
     if (model != nullptr && !model->window && model->bitmap->format == PixelFormat::mono)
         return newBitmap(PixelFormat::mono, width, height);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::uint32_t* pixels = nullptr;
-    if (model != nullptr && model->window && model->hostWindow != 0)
-        pixels = hostSharedPixels(model->hostWindow, width, height);
-    if (pixels == nullptr)
-        pixels = allocatePixels(count);
+    const std::uint32_t hostWindow = model != nullptr && model->window ? model->hostWindow : 0;
+    std::uint32_t* pixels = takeBitmapPixels(hostWindow, width, height);
     if (pixels == nullptr)
         return nullptr;
     W32Bitmap* bitmap = newBitmap(PixelFormat::xrgb32, width, height);
@@ -353,7 +317,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    flushPending();
+    makeHeldCopy();
     W32Dc* target = asDc(dc);
     W32Bitmap* bitmap = asBitmap(object);
     assert(object == nullptr || bitmap != nullptr);  // bitmaps are all we select
@@ -374,7 +338,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    flushPending();
+    makeHeldCopy();
     if (W32Bitmap* bitmap = asBitmap(object)) {
         if (bitmap->header.stock)
             return TRUE;
@@ -427,21 +391,23 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
 {
     assert(rop == SRCCOPY);
-    const W32Dc* to = asDc(dest);
-    const W32Dc* from = asDc(source);
+    W32Dc* to = asDc(dest);
+    W32Dc* from = asDc(source);
+    if (rop != SRCCOPY || to == nullptr || from == nullptr)
+        return FALSE;
     BlitRect rect = {x, y, sourceX, sourceY, width, height};
-    if (rop == SRCCOPY && mergeWithPending(to, from, rect))
-        return TRUE;
-    if (rop == SRCCOPY && to != nullptr && from != nullptr && leaveToPresent(*to, *from, rect))
+    if (joinHeldCopy(to, from, rect) || leaveToPresent(*to, *from, rect))
         return TRUE;
     Framebuffer target;
     BlitSource pixels;
-    if (rop != SRCCOPY || to == nullptr || from == nullptr || !drawTarget(*to, &target) || !blitSource(*from, &pixels))
+    const bool canWrite = pixelsToWrite(*to, &target);
+    const bool canRead = pixelsToRead(*from, &pixels);
+    if (!canWrite || !canRead)
         return FALSE;
     if (!clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
         return TRUE;
     if (!to->window && pixels.pixels32 == nullptr)
-        pending = {true, to, from, target, pixels, rect};
+        held.copy = {true, to, from, target, pixels, rect};
     else
         copyRect(target, pixels, rect);
     return TRUE;
@@ -451,12 +417,15 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
                     int sourceWidth, int sourceHeight, UINT transparentColor)
 {
     assert(width == sourceWidth && height == sourceHeight);  // we never stretch
-    const W32Dc* to = asDc(dest);
-    const W32Dc* from = asDc(source);
+    W32Dc* to = asDc(dest);
+    W32Dc* from = asDc(source);
+    if (width != sourceWidth || height != sourceHeight || to == nullptr || from == nullptr)
+        return FALSE;
     Framebuffer target;
     BlitSource pixels;
-    if (width != sourceWidth || height != sourceHeight || to == nullptr || from == nullptr ||
-        !drawTarget(*to, &target) || !blitSource(*from, &pixels))
+    const bool canWrite = pixelsToWrite(*to, &target);
+    const bool canRead = pixelsToRead(*from, &pixels);
+    if (!canWrite || !canRead)
         return FALSE;
     assert(pixels.pixels32 != target.pixels);  // no keyed copy within one picture
     if (pixels.pixels32 == target.pixels)
@@ -469,10 +438,9 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    flushPending();
-    const W32Dc* from = asDc(dc);
+    W32Dc* from = asDc(dc);
     BlitSource pixels;
-    if (from == nullptr || !blitSource(*from, &pixels) || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+    if (from == nullptr || !pixelsToRead(*from, &pixels) || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
         return CLR_INVALID;
     if (pixels.pixels32 != nullptr)
         return colorFromPixel(pixels.pixels32[static_cast<std::ptrdiff_t>(y) * pixels.pitch32 + x]);

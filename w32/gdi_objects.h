@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "blit.h"
 #include "internal.h"
-#include "x11_present.h"
 
 namespace w32 {
 
@@ -44,12 +44,8 @@ struct W32Dc {
     w32::GdiHeader header;
     bool window;                // a window DC from createWindowDc, else a memory DC
     w32::Framebuffer target;    // window DCs: the client framebuffer
-    std::uint32_t hostWindow;   // window DCs: the host window behind it, 0 for none (tests)
-    // Window DCs: a blit of a whole frame in a shared block, not copied into `target` but left
-    // to EndPaint to present straight; made into `target` after all when anything else draws
-    // into the DC or reads it.
-    mutable w32::DirectFrame direct;
-    mutable bool caughtUp;      // window DCs: `target` brought up to what the window shows
+    std::uint32_t hostWindow;   // window DCs: the platform window behind it, 0 for none (tests)
+    bool caughtUp;              // window DCs: `target` brought up to what the window shows
     HBITMAP bitmap;             // memory DCs: the selected bitmap, never null
     UINT textAlign;
     COLORREF textColor;
@@ -72,9 +68,11 @@ W32Brush* asBrush(HGDIOBJ object);
 // A new bitmap object (counted); its pixels are the caller's business.
 W32Bitmap* newBitmap(PixelFormat format, int width, int height);
 
-// The 32-bit pixels a DC draws into, or false when it has none (a memory DC holding a
-// monochrome or a DIB bitmap).
-bool drawTarget(const W32Dc& dc, Framebuffer* target);
+// The only ways to a DC's pixels: they settle first whatever GDI holds back that could touch
+// them (gdi.cpp). The 32-bit pixels a DC draws into, or false when it has none (a memory DC
+// holding a monochrome or a DIB bitmap); the pixels a DC is read from, or false (monochrome).
+bool pixelsToWrite(W32Dc& dc, Framebuffer* target);
+bool pixelsToRead(W32Dc& dc, BlitSource* source);
 
 // 0x00RRGGBB from a COLORREF (red in the low byte).
 inline std::uint32_t pixelFromColor(COLORREF color)

@@ -4,17 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform.h"
 #include "w32.h"
 
 namespace w32 {
-
-// A block of 32-bit pixels 0x00RRGGBB, rows `pitch` pixels apart, top row first.
-struct Framebuffer {
-    std::uint32_t* pixels;
-    int width;
-    int height;
-    int pitch;
-};
 
 // --- kernel.cpp ---
 
@@ -27,24 +20,12 @@ void setLastError(DWORD code, const std::string& text);
 
 // --- gdi.cpp ---
 
-// A frame that a blit to a window left in a shared block (x11_present.h): the window's client
-// area is the width x height part at (sourceX, sourceY) of the block, whose rows are `pitch`
-// pixels apart. Null pixels: no such frame.
-struct DirectFrame {
-    const std::uint32_t* pixels;
-    int pitch;
-    int sourceX;
-    int sourceY;
-    int width;
-    int height;
-};
-
 // A DC that draws into a window's client framebuffer, clipped to it (BeginPaint gives it);
 // `hostWindow` (0 for none) lets its compatible bitmaps be presented straight.
 HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow = 0);
 // Ends a DC made by createWindowDc (EndPaint calls it before presenting), handing over the
-// frame left to present straight, if any (x11_present.h).
-DirectFrame deleteWindowDc(HDC dc);
+// frame left to present straight from a shared back buffer, if any.
+SharedFrame deleteWindowDc(HDC dc);
 // Fills `area` of the framebuffer with the brush's colour (the erase of WM_ERASEBKGND).
 void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush);
 // The pixels of a bitmap made by CreateCompatibleBitmap, or null for any other bitmap.
@@ -52,8 +33,13 @@ const Framebuffer* bitmapPixels(HBITMAP bitmap);
 
 // --- user.cpp ---
 
+// Starts the platform once (then the sound device); later calls only repeat the answer. False
+// when there is no display: then no window can be made, and GetLastError tells why.
+bool hostStart();
 // The client framebuffer of a window, as drawn so far (for tests and the benchmark).
 Framebuffer windowFramebuffer(HWND window);
+// The platform's window behind a window of ours (0 for none); used by tests to aim events.
+std::uint32_t windowHostId(HWND window);
 
 // --- winmm.cpp ---
 

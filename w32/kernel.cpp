@@ -32,8 +32,6 @@ constexpr DWORD ERROR_ACCESS_DENIED_CODE = 5;
 constexpr DWORD ERROR_INVALID_HANDLE_CODE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
 
-constexpr DWORD ERROR_TOO_MANY_OPEN_FILES_CODE = 4;
-
 thread_local DWORD lastError = ERROR_SUCCESS_CODE;
 // The words that go with the last error, when whoever set it had more to say than its code.
 thread_local std::string lastErrorText;
@@ -72,7 +70,7 @@ char programModule;
 std::atomic<DWORD> nextThreadId{1};
 
 // Starts a detached thread. Termination and child signals stay with the thread that runs the
-// windows, which SDL turns into events there; every other thread has them blocked.
+// windows, whose event pump takes the termination requests; every other thread has them blocked.
 bool startDetached(void* (*routine)(void*), void* argument, std::size_t stackSize)
 {
     pthread_attr_t attributes;
@@ -318,7 +316,6 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
         switch (messageId) {
         case ERROR_SUCCESS_CODE: text = "The operation completed successfully."; break;
         case ERROR_FILE_NOT_FOUND_CODE: text = "The system cannot find the file specified."; break;
-        case ERROR_TOO_MANY_OPEN_FILES_CODE: text = "The system cannot open the file."; break;
         case ERROR_ACCESS_DENIED_CODE: text = "Access is denied."; break;
         case ERROR_INVALID_HANDLE_CODE: text = "The handle is invalid."; break;
         case ERROR_NOT_ENOUGH_MEMORY_CODE: text = "Not enough memory resources are available to process this command.";

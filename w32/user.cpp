@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_sdl.h"
+#include "internal.h"
 
 struct W32Window {
     WNDPROC procedure;
@@ -45,6 +45,8 @@ constexpr std::size_t QUEUE_LIMIT = 10000;
 constexpr int MAX_WAIT_MS = 100;
 constexpr std::uint8_t KEY_DOWN = 0x80;
 constexpr std::uint8_t KEY_TOGGLED = 0x01;
+// The error code of a display that cannot be had, with the platform's words for the cause.
+constexpr DWORD ERROR_NO_DISPLAY = 0x20000000u | 1u;  // bit 29: a code of the subset's own
 
 struct WindowClass {
     std::string name;
@@ -114,7 +116,7 @@ RECT clientRect(const W32Window& window)
     if (window.minimized) return {0, 0, 0, 0};
     int width = 0;
     int height = 0;
-    w32::hostClientSize(window.hostWindow, &width, &height);
+    w32::platformClientSize(window.hostWindow, &width, &height);
     return {0, 0, width, height};
 }
 
@@ -254,11 +256,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     (void)param;
     const WindowClass* windowClass = findClass(className);
     if (windowClass == nullptr) return nullptr;
+    if (!w32::hostStart()) return nullptr;
     const bool defaultPosition = x == CW_USEDEFAULT;
     const int clientWidth = std::max(1, width - 2 * FRAME_BORDER);
     const int clientHeight = std::max(1, height - 2 * FRAME_BORDER - FRAME_CAPTION);
     const std::uint32_t hostWindow =
-        w32::hostCreateWindow(windowName != nullptr ? windowName : "", defaultPosition, x + FRAME_BORDER,
+        w32::platformCreateWindow(windowName != nullptr ? windowName : "", defaultPosition, x + FRAME_BORDER,
                               y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight);
     if (hostWindow == 0) return nullptr;
 
@@ -285,7 +288,7 @@ BOOL ShowWindow(HWND window, int showCommand)
     const bool wasVisible = record->visible;
     const bool show = showCommand != SW_HIDE;
     if (show == wasVisible) return wasVisible ? TRUE : FALSE;
-    w32::hostShowWindow(record->hostWindow, show);
+    w32::platformShowWindow(record->hostWindow, show);
     record->visible = show;
     if (show) {
         record->shownOrder = ++showCount;
@@ -301,7 +304,7 @@ BOOL DestroyWindow(HWND window)
     if (record->destroying) return TRUE;
     record->destroying = true;
     if (record->visible) {
-        w32::hostShowWindow(record->hostWindow, false);
+        w32::platformShowWindow(record->hostWindow, false);
         record->visible = false;
     }
     SendMessageA(window, WM_DESTROY, 0, 0);
@@ -310,7 +313,7 @@ BOOL DestroyWindow(HWND window)
                  timers.end());
     dropMessagesFor(posted, window);
     dropMessagesFor(keyInput, window);
-    w32::hostDestroyWindow(record->hostWindow);
+    w32::platformDestroyWindow(record->hostWindow);
     record->alive = false;
     return TRUE;
 }
@@ -352,7 +355,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: {
         const W32Window* record = live(window);
         if (record == nullptr || record->background == nullptr) return 0;
-        const w32::Framebuffer target = w32::hostFramebuffer(record->hostWindow);
+        const w32::Framebuffer target = w32::windowFramebuffer(window);
         w32::fillWithBrush(target, RECT{0, 0, target.width, target.height}, record->background);
         return 1;
     }
@@ -386,8 +389,8 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax)
     (void)window;
     (void)filterMin;
     (void)filterMax;
-    w32::hostPumpEvents(0);
-    while (!takeMessage(message)) w32::hostPumpEvents(waitMs());
+    w32::platformPumpEvents(0);
+    while (!takeMessage(message)) w32::platformPumpEvents(waitMs());
     return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -464,7 +467,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     W32Window* record = live(window);
     if (record == nullptr) return nullptr;
     // As it is: brought up to what the window shows only if something draws into it.
-    const w32::Framebuffer target = w32::hostPaintFramebuffer(record->hostWindow);
+    const w32::Framebuffer target = w32::platformSurface(record->hostWindow);
     const RECT all = {0, 0, target.width, target.height};
     const bool erase = record->erase;
     std::memset(paint, 0, sizeof *paint);
@@ -482,9 +485,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 {
     assert(paint != nullptr);
-    const w32::DirectFrame direct = paint->hdc != nullptr ? w32::deleteWindowDc(paint->hdc) : w32::DirectFrame{};
+    const w32::SharedFrame frame = paint->hdc != nullptr ? w32::deleteWindowDc(paint->hdc) : w32::SharedFrame{};
     const W32Window* record = live(window);
-    w32::hostPresent(record != nullptr ? record->hostWindow : 0, direct);
+    w32::platformPresent(record != nullptr ? record->hostWindow : 0, frame);
     return record != nullptr ? TRUE : FALSE;
 }
 
@@ -513,10 +516,28 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 
 namespace w32 {
 
+bool hostStart()
+{
+    static bool started = false;
+    static bool haveDisplay = false;
+    static std::string failure;
+    if (!started) {
+        started = true;
+        haveDisplay = platformStart(&failure);
+        // Sound comes up on its own: a sound driver that cannot start must not cost the display.
+        if (haveDisplay) audioStart();
+    }
+    // What CreateWindowExA's failure then tells, through GetLastError and FormatMessageA.
+    if (!haveDisplay) setLastError(ERROR_NO_DISPLAY, failure);
+    return haveDisplay;
+}
+
 Framebuffer windowFramebuffer(HWND window)
 {
     const W32Window* record = live(window);
-    return record != nullptr ? hostFramebuffer(record->hostWindow) : Framebuffer{};
+    if (record == nullptr) return {};
+    platformCatchUpSurface(record->hostWindow);
+    return platformSurface(record->hostWindow);
 }
 
 void userKeyInput(std::uint32_t hostWindow, UINT message, WPARAM virtualKey, LPARAM keyData)

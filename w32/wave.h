@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform.h"
+
 namespace w32 {
 
-// The one audio device: 44100 Hz, stereo, signed 16-bit.
-inline constexpr std::uint32_t DEVICE_RATE = 44100;
+// The rate of the one audio device, stereo, signed 16-bit.
+inline constexpr std::uint32_t DEVICE_RATE = AUDIO_RATE;
 // PlaySoundA is not told the size: it trusts the file's RIFF size up to this much.
 inline constexpr std::uint32_t MAX_WAVE_BYTES = std::uint32_t{64} << 20;
 

@@ -1,8 +1,6 @@
-// PlaySoundA over one SDL audio device. The sound playing streams from the caller's memory;
-// a new sound replaces it, a null sound stops it. The device is never closed: timed-action
+// PlaySoundA over the platform's one audio device. The sound playing streams from the caller's
+// memory; a new sound replaces it, a null sound stops it. The device is never closed: timed-action
 // threads may call PlaySoundA while the process exits.
-#include <SDL.h>
-
 #include <atomic>
 #include <cassert>
 #include <cstring>
@@ -16,10 +14,8 @@ using w32::le32;
 
 namespace {
 
-constexpr Uint16 DEVICE_BUFFER_FRAMES = 1024;  // about 23 ms
-
-std::atomic<SDL_AudioDeviceID> audioDevice{0};
-// The sound playing. Guarded by the device's lock, which the callback holds while it runs.
+std::atomic<bool> deviceOpen{false};
+// The sound playing. Guarded by the device's lock, which audioFill runs under.
 w32::Voice voice{};
 
 std::int32_t sampleAt(const w32::Voice& v, std::uint32_t frame, std::uint16_t channel)
@@ -28,14 +24,14 @@ std::int32_t sampleAt(const w32::Voice& v, std::uint32_t frame, std::uint16_t ch
     return static_cast<std::int16_t>(le16(p));
 }
 
-void SDLCALL fillDeviceBuffer(void*, Uint8* stream, int bytes)
-{
-    w32::mixVoice(&voice, reinterpret_cast<std::int16_t*>(stream), static_cast<std::uint32_t>(bytes) / 4);
-}
-
 }  // namespace
 
 namespace w32 {
+
+void audioFill(std::int16_t* out, std::uint32_t frames)
+{
+    mixVoice(&voice, out, frames);
+}
 
 bool parseWave(const std::uint8_t* bytes, std::size_t limit, WaveInfo* info)
 {
@@ -106,42 +102,28 @@ void mixVoice(Voice* v, std::int16_t* out, std::uint32_t frames)
 
 SoundPlayback soundPlaying()
 {
-    SDL_AudioDeviceID device = audioDevice.load();
-    if (device == 0) return {};
-    SDL_LockAudioDevice(device);
+    if (!deviceOpen.load()) return {};
+    platformAudioLock();
     SoundPlayback now{voice.sound, voice.position, std::uint64_t{voice.frames} * voice.step};
-    SDL_UnlockAudioDevice(device);
+    platformAudioUnlock();
     return now;
 }
 
 void audioStart()
 {
-    if (audioDevice.load() != 0) return;
-    // Audio on its own: a driver that cannot start leaves the game silent, not stopped.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec wanted{};
-    wanted.freq = static_cast<int>(DEVICE_RATE);
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = DEVICE_BUFFER_FRAMES;
-    wanted.callback = fillDeviceBuffer;
-    SDL_AudioSpec obtained;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) return;
-    SDL_PauseAudioDevice(device, 0);
-    audioDevice.store(device);
+    if (!deviceOpen.load() && platformAudioOpen()) deviceOpen.store(true);
 }
 
 }  // namespace w32
 
 BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
 {
-    SDL_AudioDeviceID device = audioDevice.load();
+    const bool device = deviceOpen.load();
     if (sound == nullptr) {
-        if (device != 0) {
-            SDL_LockAudioDevice(device);
+        if (device) {
+            w32::platformAudioLock();
             voice = {};
-            SDL_UnlockAudioDevice(device);
+            w32::platformAudioUnlock();
         }
         return TRUE;
     }
@@ -155,11 +137,11 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags)
     if (riffBytes > w32::MAX_WAVE_BYTES) return FALSE;
     w32::WaveInfo info;
     if (!w32::parseWave(bytes, std::size_t{riffBytes} + 8, &info)) return FALSE;
-    if (device == 0) return FALSE;
+    if (!device) return FALSE;
 
     w32::Voice next{sound, info.samples, info.frames, info.channels, w32::DEVICE_RATE / info.sampleRate, 0};
-    SDL_LockAudioDevice(device);
+    w32::platformAudioLock();
     voice = next;
-    SDL_UnlockAudioDevice(device);
+    w32::platformAudioUnlock();
     return TRUE;
 }

@@ -11,7 +11,7 @@
 #include "child_process.h"
 #include "demo.h"
 #include "eventually.h"
-#include "host_sdl.h"
+#include "internal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "host_sdl.h"
+#include "internal.h"
 
 namespace {
 

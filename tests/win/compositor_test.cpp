@@ -9,7 +9,7 @@
 #include "compositor.h"
 #include "frame.h"
 #include "host.h"
-#include "host_sdl.h"
+#include "internal.h"
 #include "internal.h"
 #include "shell.h"
 #include "world.h"

@@ -9,9 +9,10 @@ namespace w32 {
 void installTerminationHandlers();
 // From now on a termination signal is a request that the event pump hands to the windows
 // (takeTerminationRequest). Should the program still be running a few seconds later, stuck
-// in a display that stopped answering, the process ends then with code 0.
+// in a display that stopped answering, it says so in one line on stderr and ends with code 0.
 void armTermination();
-// True once for each termination signal that arrived since the last call.
+// True when one or more termination signals arrived since the last call: any number of them
+// make one request.
 bool takeTerminationRequest();
 
 }  // namespace w32

@@ -3,20 +3,14 @@
 // Everything here runs on the thread that paints.
 #include "x11_present.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <algorithm>
-#include <cstring>
-
 namespace w32 {
 
-namespace {
-
-struct Block {
+struct X11Block {
     Display* display;
     XImage* image;
     XShmSegmentInfo segment;
@@ -27,23 +21,16 @@ struct Block {
     int held;    // frames blitted from it that are neither presented nor dropped yet
     bool shown;  // what a window shows
 };
+
+namespace {
+
+using Block = X11Block;
+
 // A frame needs two: the one the window shows stays untouched while the next is drawn.
 constexpr int MAX_BLOCKS = 4;
 Block blocks[MAX_BLOCKS] = {};
 
-// What a window shows after a direct presentation, and whether its surface is behind it.
-struct Shown {
-    Display* display;
-    Window window;  // 0: a free slot
-    GC gc;
-    Block* block;
-    DirectFrame frame;
-    bool surfaceBehind;
-};
-constexpr int MAX_WINDOWS = 8;
-Shown shownFrames[MAX_WINDOWS] = {};
-
-// Set once a display would not attach shared memory: it is not asked again.
+// Set once a display would not attach shared memory, or failed a present: it is not asked again.
 bool refused = false;
 
 bool attachFailed = false;
@@ -51,6 +38,19 @@ int noteAttachError(Display*, XErrorEvent*)
 {
     attachFailed = true;
     return 0;
+}
+
+// The present's own request, whose error is caught; any other error goes where it went before.
+unsigned long presentSerial = 0;
+bool presentFailed = false;
+XErrorHandler handlerBeforePresent = nullptr;
+int notePresentError(Display* display, XErrorEvent* error)
+{
+    if (error->serial == presentSerial) {
+        presentFailed = true;
+        return 0;
+    }
+    return handlerBeforePresent != nullptr ? handlerBeforePresent(display, error) : 0;
 }
 
 Block* blockOf(const std::uint32_t* pixels)
@@ -136,44 +136,11 @@ bool makeBlock(Display* display, Window window, int width, int height, Block* bl
     return true;
 }
 
-Shown* shownOf(Window window)
-{
-    for (Shown& shown : shownFrames) {
-        if (shown.window == window && window != 0) return &shown;
-    }
-    return nullptr;
-}
-
-Shown* shownFor(Display* display, Window window)
-{
-    if (Shown* found = shownOf(window)) return found;
-    for (Shown& shown : shownFrames) {
-        if (shown.window == 0) {
-            const GC gc = XCreateGC(display, window, 0, nullptr);
-            if (gc == nullptr) return nullptr;
-            shown = {display, window, gc, nullptr, {}, false};
-            return &shown;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-void copyDirectFrame(const Framebuffer& surface, const DirectFrame& frame)
+std::uint32_t* takeSharedPixels(const X11Output& output, int width, int height)
 {
-    const int width = std::min(surface.width, frame.width);
-    const int height = std::min(surface.height, frame.height);
-    if (width <= 0) return;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch,
-                    frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY + y) * frame.pitch + frame.sourceX,
-                    static_cast<std::size_t>(width) * 4);
-}
-
-std::uint32_t* takeSharedPixels(const X11Window& target, int width, int height)
-{
-    auto* display = static_cast<Display*>(target.display);
+    Display* display = output.display;
     if (refused || display == nullptr) return nullptr;
     for (Block& block : blocks) {
         if (isFree(block) && block.display == display && block.width == width && block.height == height) {
@@ -183,7 +150,7 @@ std::uint32_t* takeSharedPixels(const X11Window& target, int width, int height)
     }
     for (Block& block : blocks) {
         if (block.pixels != nullptr) continue;
-        if (!makeBlock(display, target.window, width, height, &block)) {
+        if (!makeBlock(display, output.window, width, height, &block)) {
             refused = true;
             return nullptr;
         }
@@ -212,54 +179,61 @@ bool isSharedPixelsTaken(const std::uint32_t* pixels)
     return block != nullptr && block->taken;
 }
 
-void holdSharedPixels(const std::uint32_t* pixels)
+void holdSharedFrame(const SharedFrame& frame)
 {
-    if (Block* block = blockOf(pixels)) ++block->held;
+    if (Block* block = blockOf(frame.pixels)) ++block->held;
 }
 
-void dropDirectFrame(const DirectFrame& frame)
+void dropSharedFrame(const SharedFrame& frame)
 {
     Block* block = blockOf(frame.pixels);
     if (block != nullptr && block->held > 0) --block->held;
 }
 
-bool presentDirectFrame(const X11Window& target, const DirectFrame& frame)
+bool presentSharedFrame(X11Output& output, const SharedFrame& frame)
 {
-    auto* display = static_cast<Display*>(target.display);
+    Display* display = output.display;
     Block* block = blockOf(frame.pixels);
-    if (block == nullptr || block->display != display || display == nullptr) return false;
-    Shown* shown = shownFor(display, target.window);
-    if (shown == nullptr) return false;
-    XShmPutImage(display, target.window, shown->gc, block->image, frame.sourceX, frame.sourceY, 0, 0,
+    if (block == nullptr || display == nullptr || block->display != display) return false;
+    if (output.gc == nullptr) {
+        output.gc = XCreateGC(display, output.window, 0, nullptr);
+        if (output.gc == nullptr) return false;
+    }
+    // A server that cannot read the block (it was detached under us, say) answers with an error:
+    // the frame then goes the surface's way, and so do all the frames after it.
+    presentFailed = false;
+    presentSerial = NextRequest(display);
+    handlerBeforePresent = XSetErrorHandler(notePresentError);
+    XShmPutImage(display, output.window, output.gc, block->image, frame.sourceX, frame.sourceY, 0, 0,
                  static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), False);
     XSync(display, False);
-    if (shown->block != nullptr) shown->block->shown = false;
-    shown->block = block;
-    shown->frame = frame;
-    shown->surfaceBehind = true;
+    XSetErrorHandler(handlerBeforePresent);
+    if (presentFailed) {
+        refused = true;
+        return false;
+    }
+    if (output.shown != nullptr) output.shown->shown = false;
+    output.shown = block;
+    output.frame = frame;
     block->shown = true;
-    dropDirectFrame(frame);
+    dropSharedFrame(frame);
     return true;
 }
 
-void restoreShownFrame(unsigned long window, const Framebuffer& surface)
+void restoreShownFrame(X11Output& output, const Framebuffer& surface)
 {
-    Shown* shown = shownOf(window);
-    if (shown == nullptr || !shown->surfaceBehind) return;
-    if (surface.pixels != nullptr) copyDirectFrame(surface, shown->frame);
+    if (output.shown == nullptr) return;
+    if (surface.pixels != nullptr) copySharedFrame(surface, output.frame);
     // The surface holds it now: the block is free for the next frame.
-    shown->surfaceBehind = false;
-    shown->block->shown = false;
-    shown->block = nullptr;
+    output.shown->shown = false;
+    output.shown = nullptr;
 }
 
-void forgetX11Window(unsigned long window)
+void forgetX11Output(X11Output& output)
 {
-    Shown* shown = shownOf(window);
-    if (shown == nullptr) return;
-    if (shown->block != nullptr) shown->block->shown = false;
-    XFreeGC(shown->display, shown->gc);
-    *shown = {};
+    if (output.shown != nullptr) output.shown->shown = false;
+    if (output.gc != nullptr) XFreeGC(output.display, output.gc);
+    output = {};
 }
 
 }  // namespace w32

@@ -1,10 +1,14 @@
 // The termination handlers. Everything they touch is a lock-free atomic or an async-signal-safe call.
 #include "termination.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 
 namespace w32 {
 namespace {
@@ -16,8 +20,13 @@ std::atomic<bool> armed{false};
 std::atomic<int> requests{0};
 std::atomic<bool> stopping{false};
 
+// The line a stuck process leaves, made while nothing is stuck: a handler may only write it.
+char stuckLine[160];
+std::size_t stuckLineLength = 0;
+
 void onAlarm(int)
 {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, stuckLine, stuckLineLength);
     _exit(0);
 }
 
@@ -60,6 +69,10 @@ void installTerminationHandlers()
 
 void armTermination()
 {
+    const std::string line = std::string(program_invocation_short_name) + ": still running " + std::to_string(STUCK_EXIT_S) +
+                             " s after the termination signal (the display does not answer); ending now\n";
+    stuckLineLength = std::min(line.size(), sizeof stuckLine);
+    std::memcpy(stuckLine, line.data(), stuckLineLength);
     handle(SIGALRM, onAlarm);
     armed.store(true);
 }

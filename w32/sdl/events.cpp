@@ -1,0 +1,76 @@
+// SDL's events, turned into the calls the windows take them by.
+#include <SDL.h>
+
+#include "keys.h"
+#include "platform.h"
+#include "start.h"
+#include "termination.h"
+
+namespace w32 {
+namespace {
+
+KeypadHeld keypadHeld = {};
+
+void handleKey(const SDL_KeyboardEvent& key)
+{
+    const KeyEvent event = {key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.sym, key.keysym.scancode,
+                            key.keysym.mod};
+    const KeyMessage message = translateKey(event, &keypadHeld);
+    if (message.virtualKey != 0) userKeyInput(key.windowID, message.message, message.virtualKey, message.keyData);
+}
+
+void handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        userQuitRequest();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handleKey(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            userCloseRequest(event.window.windowID);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            userRepaintRequest(event.window.windowID);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            userMinimized(event.window.windowID, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            userMinimized(event.window.windowID, false);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void platformPumpEvents(int timeoutMs)
+{
+    if (!displayStarted()) {
+        // No display, no events: only the wait.
+        if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
+        return;
+    }
+    SDL_Event event;
+    int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
+    while (got != 0) {
+        handleEvent(event);
+        got = SDL_PollEvent(&event);
+    }
+    // A termination signal interrupts the wait; it is taken as SDL's quit event was.
+    if (takeTerminationRequest()) userQuitRequest();
+}
+
+}  // namespace w32

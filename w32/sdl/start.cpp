@@ -1,0 +1,105 @@
+// The SDL back end's start: SDL's hints, the video driver, a bounded first look at the display,
+// and SDL's own start. The termination signals are taken before anything can hang.
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "display_probe.h"
+#include "driver_choice.h"
+#include "platform.h"
+#include "start.h"
+#include "termination.h"
+
+namespace w32 {
+namespace {
+
+// Longest wait for an X server to take the first connection; a live one takes it in milliseconds.
+constexpr int DISPLAY_ANSWER_MS = 5000;
+
+bool haveDisplay = false;
+
+// SDL 2 has no plain-memory window surface on Wayland: there it must come through SDL's
+// renderer, or the window never gets a picture and never shows.
+void waylandSurfaceHint()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+}
+
+// What SDL said, kept to one short printable line; its buffer may hold anything after a failure.
+std::string sdlReason()
+{
+    std::string reason;
+    for (const char* c = SDL_GetError(); *c != '\0' && reason.size() < 200; ++c) {
+        if (*c < 0x20 || *c >= 0x7F) return {};
+        reason += *c;
+    }
+    return reason;
+}
+
+bool startDisplay(std::string* reason)
+{
+    // Without this the window surface is backed by OpenGL: dozens of threads, and black first frames.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Closing a window is the program's business (WM_CLOSE); SDL_QUIT means a termination signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Termination signals are ours (termination.cpp): SDL's handlers would swallow them
+    // while a display connect hangs.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    DriverAsk ask = {SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY") != nullptr,
+                     WaylandCompositor::unreachable};
+    if (asksForWayland(ask)) ask.compositor = waylandCompositor();
+    const DriverChoice choice = chooseVideoDriver(ask);
+    if (choice.hint != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.hint);
+    if (!choice.ok) {
+        *reason = choice.failure;
+        return false;
+    }
+    if (choice.probeX11) {
+        // SDL's own connect waits for an answer for ever; this one gives up.
+        *reason = probeX11Display(DISPLAY_ANSWER_MS);
+        if (!reason->empty()) return false;
+    }
+    // Events first and video on its own: SDL's words for a failed video start then survive it.
+    SDL_ClearError();
+    const bool initialised = SDL_Init(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    endX11Probe();
+    if (initialised) {
+        waylandSurfaceHint();
+        // With no usable display SDL quietly picks a driver that shows nothing; only a driver
+        // somebody asked for by name counts then.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool invisible =
+            driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+        const bool requestedByName = ask.videoDriver != nullptr && ask.videoDriver[0] != '\0';
+        if (!invisible || requestedByName) return true;
+    }
+    *reason = descriptorShortage();
+    if (reason->empty()) {
+        const std::string said = initialised ? std::string() : sdlReason();
+        *reason = said.empty() ? "no display available" : "no display available (" + said + ")";
+    }
+    return false;
+}
+
+}  // namespace
+
+bool displayStarted()
+{
+    return haveDisplay;
+}
+
+bool platformStart(std::string* failure)
+{
+    installTerminationHandlers();
+    haveDisplay = startDisplay(failure);
+    if (haveDisplay) {
+        armTermination();
+        SDL_StopTextInput();
+        SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    }
+    return haveDisplay;
+}
+
+}  // namespace w32

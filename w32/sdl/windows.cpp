@@ -1,0 +1,179 @@
+// The SDL back end's windows: their software surfaces, the back buffers they share with the
+// display, and the present. Each window's record (windows.h) is made with it.
+#include "windows.h"
+
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform.h"
+#include "start.h"
+#include "x11_queue.h"
+
+namespace w32 {
+namespace {
+
+std::vector<std::unique_ptr<HostWindow>> windows;
+
+HostWindow* find(std::uint32_t id)
+{
+    for (const auto& record : windows) {
+        if (record->id == id) return record.get();
+    }
+    return nullptr;
+}
+
+bool isXrgb(const SDL_Surface* surface)
+{
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The window's shadow, made anew when the window surface changed size; null when it cannot be had.
+SDL_Surface* shadowFor(HostWindow& record, int width, int height)
+{
+    if (record.shadow != nullptr && (record.shadow->w != width || record.shadow->h != height)) {
+        SDL_FreeSurface(record.shadow);
+        record.shadow = nullptr;
+    }
+    if (record.shadow == nullptr)
+        record.shadow = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    return record.shadow;
+}
+
+Framebuffer surfaceOf(HostWindow& record)
+{
+    // Asked for anew each time: a resize replaces the surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(record.window);
+    if (surface == nullptr) return {};
+    if (!isXrgb(surface)) {
+        surface = shadowFor(record, surface->w, surface->h);
+        if (surface == nullptr) return {};
+    }
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+}
+
+void catchUp(HostWindow& record)
+{
+    if (record.x11.shown != nullptr) restoreShownFrame(record.x11, surfaceOf(record));
+}
+
+}  // namespace
+
+std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width, int height)
+{
+    if (!displayStarted()) return 0;
+    if (useDefaultPosition) x = y = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) return 0;
+    auto record = std::make_unique<HostWindow>();
+    *record = {SDL_GetWindowID(window), window, {}, nullptr};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        record->x11 = {info.info.x11.display, info.info.x11.window, nullptr, nullptr, {}};
+        // Floods of X events are cut down inside SDL's own loop.
+        boundX11Queue(info.info.x11.display);
+    }
+    windows.push_back(std::move(record));
+    return windows.back()->id;
+}
+
+void platformDestroyWindow(std::uint32_t id)
+{
+    const auto at = std::find_if(windows.begin(), windows.end(), [id](const auto& record) { return record->id == id; });
+    if (at == windows.end()) return;
+    HostWindow& record = **at;
+    if (record.shadow != nullptr) SDL_FreeSurface(record.shadow);
+    if (record.x11.display != nullptr) forgetX11Output(record.x11);
+    SDL_DestroyWindow(record.window);
+    windows.erase(at);
+}
+
+void platformShowWindow(std::uint32_t id, bool show)
+{
+    HostWindow* record = find(id);
+    if (record == nullptr) return;
+    if (show) {
+        SDL_ShowWindow(record->window);
+    } else {
+        SDL_HideWindow(record->window);
+    }
+}
+
+void platformClientSize(std::uint32_t id, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (HostWindow* record = find(id)) SDL_GetWindowSize(record->window, width, height);
+}
+
+Framebuffer platformSurface(std::uint32_t id)
+{
+    HostWindow* record = find(id);
+    return record != nullptr ? surfaceOf(*record) : Framebuffer{};
+}
+
+void platformCatchUpSurface(std::uint32_t id)
+{
+    if (HostWindow* record = find(id)) catchUp(*record);
+}
+
+std::uint32_t* platformTakeSharedPixels(std::uint32_t id, int width, int height)
+{
+    HostWindow* record = find(id);
+    return record != nullptr ? takeSharedPixels(record->x11, width, height) : nullptr;
+}
+
+bool platformGiveSharedPixels(std::uint32_t* pixels)
+{
+    return giveSharedPixels(pixels);
+}
+
+bool platformIsSharedPixels(const std::uint32_t* pixels)
+{
+    return isSharedPixels(pixels);
+}
+
+void platformHoldSharedFrame(const SharedFrame& frame)
+{
+    holdSharedFrame(frame);
+}
+
+void platformDropSharedFrame(const SharedFrame& frame)
+{
+    dropSharedFrame(frame);
+}
+
+void platformPresent(std::uint32_t id, const SharedFrame& frame)
+{
+    HostWindow* record = find(id);
+    if (record == nullptr) {
+        dropSharedFrame(frame);
+        return;
+    }
+    if (frame.pixels != nullptr && presentSharedFrame(record->x11, frame)) {
+        // A back buffer kept beyond the paint may change before the next one: the surface
+        // takes the frame now, while the block still holds what the window shows.
+        if (isSharedPixelsTaken(frame.pixels)) catchUp(*record);
+        return;
+    }
+    const Framebuffer drawn = surfaceOf(*record);
+    restoreShownFrame(record->x11, drawn);
+    if (frame.pixels != nullptr) {
+        // The blit is made now, as it would have been.
+        copySharedFrame(drawn, frame);
+        dropSharedFrame(frame);
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(record->window);
+    if (surface == nullptr) return;
+    if (!isXrgb(surface)) {
+        if (record->shadow == nullptr) return;
+        SDL_BlitSurface(record->shadow, nullptr, surface, nullptr);
+    }
+    SDL_UpdateWindowSurface(record->window);
+}
+
+}  // namespace w32
