@@ -414,83 +414,24 @@ TEST_F(Windows, KeyStateChangesOnlyWhenTheKeyMessageIsTaken)
     EXPECT_EQ(GetKeyState(VK_LEFT) & 0x8000, 0);
 }
 
+// The whole key table is keys_test.cpp's; this is its way through the pump and the queue.
 TEST_F(Windows, HostKeysBecomeVirtualKeyMessages)
 {
     HWND window = open(true);
     paintOnce(window);
-    constexpr LPARAM ALT = LPARAM{1} << 29;
-    constexpr LPARAM WAS_DOWN = LPARAM{1} << 30;
-    constexpr LPARAM RELEASE = LPARAM{1} << 31;
-    struct Case {
-        bool down;
-        SDL_Keycode sym;
-        SDL_Scancode scancode;
-        Uint16 mod;
-        Uint8 repeat;
-        UINT message;
-        WPARAM key;
-        LPARAM data;
-    };
-    const Case cases[] = {
-        {true, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, 0, WM_KEYDOWN, 37, 1},
-        {true, SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, 0, WM_KEYDOWN, 38, 1},
-        {true, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, 0, WM_KEYDOWN, 39, 1},
-        {true, SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, 0, WM_KEYDOWN, 40, 1},
-        {true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 0, WM_KEYDOWN, 32, 1},
-        {true, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 1, WM_KEYDOWN, 32, 1 | WAS_DOWN},
-        {false, SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, 0, WM_KEYUP, 32, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, 0, WM_KEYDOWN, 13, 1},
-        {true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0, WM_KEYDOWN, 13, 1},
-        {true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, 0, WM_KEYDOWN, VK_ESCAPE, 1},
-        {true, SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, 0, WM_KEYDOWN, VK_TAB, 1},
-        {true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0, WM_KEYDOWN, VK_BACK, 1},
-        {true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYDOWN, 'A', 1},
-        {true, SDLK_z, SDL_SCANCODE_Z, KMOD_NONE, 0, WM_KEYDOWN, 'Z', 1},
-        {true, SDLK_0, SDL_SCANCODE_0, KMOD_NONE, 0, WM_KEYDOWN, '0', 1},
-        {true, SDLK_9, SDL_SCANCODE_9, KMOD_NONE, 0, WM_KEYDOWN, '9', 1},
-        {true, SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, 0, WM_KEYDOWN, VK_F1, 1},
-        {true, SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, 0, WM_KEYDOWN, VK_F12, 1},
-        {true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, 0, WM_KEYDOWN, VK_SHIFT, 1},
-        {true, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, 0, WM_KEYDOWN, VK_SHIFT, 1},
-        {false, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE, 0, WM_KEYUP, VK_SHIFT, 1 | WAS_DOWN | RELEASE},
-        {false, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_NONE, 0, WM_KEYUP, VK_SHIFT, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_RCTRL, 0, WM_KEYDOWN, VK_CONTROL, 1},
-        {false, SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_NONE, 0, WM_KEYUP, VK_CONTROL, 1 | WAS_DOWN | RELEASE},
-        // Alt and whatever is pressed while it is held are system keys.
-        {true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, 0, WM_SYSKEYDOWN, VK_MENU, 1 | ALT},
-        {true, SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, WM_SYSKEYDOWN, 'X', 1 | ALT},
-        {false, SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0, WM_SYSKEYUP, 'X', 1 | ALT | WAS_DOWN | RELEASE},
-        {false, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, 0, WM_SYSKEYUP, VK_MENU, 1 | ALT | WAS_DOWN | RELEASE},
-        // A letter of a non-Latin layout goes by the key's place.
-        {true, 0x444, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYDOWN, 'A', 1},
-        // The keypad: SDL names its keys by place; NumLock off gives the keys printed under
-        // the digits (8, 4, 6, 2 the arrows), NumLock on the digits (VK_NUMPAD0 + n).
-        {true, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, 0, WM_KEYDOWN, VK_UP, 1},
-        {false, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, 0, WM_KEYUP, VK_UP, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, 0, WM_KEYDOWN, VK_HOME, 1},
-        {false, SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, 0, WM_KEYUP, VK_HOME, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, 0, WM_KEYDOWN, VK_DELETE, 1},
-        {false, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, 0, WM_KEYUP, VK_DELETE, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, 0, WM_KEYDOWN, 0x68, 1},
-        {false, SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, 0, WM_KEYUP, 0x68, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NUM | KMOD_LSHIFT, 0, WM_KEYDOWN, 0x60, 1},
-        {false, SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NUM, 0, WM_KEYUP, 0x60, 1 | WAS_DOWN | RELEASE},
-        {true, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM, 0, WM_KEYDOWN, 0x6E, 1},
-        {false, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM, 0, WM_KEYUP, 0x6E, 1 | WAS_DOWN | RELEASE},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(SDL_GetKeyName(c.sym));
-        pushKey(window, c.down, c.sym, c.scancode, c.mod, c.repeat);
-        const MSG message = nextMessage();
-        EXPECT_EQ(message.message, c.message);
-        EXPECT_EQ(message.wParam, c.key);
-        EXPECT_EQ(message.lParam, c.data);
-        EXPECT_EQ(message.hwnd, window);
-    }
+    pushKey(window, true, SDLK_x, SDL_SCANCODE_X, KMOD_LALT);
+    const MSG down = nextMessage();
+    EXPECT_EQ(down.message, static_cast<UINT>(WM_SYSKEYDOWN));
+    EXPECT_EQ(down.wParam, static_cast<WPARAM>('X'));
+    EXPECT_EQ(down.lParam, 1 | LPARAM{1} << 29);
+    EXPECT_EQ(down.hwnd, window);
     // A key the subset has no code for makes no message.
     pushKey(window, true, SDLK_APPLICATION, SDL_SCANCODE_APPLICATION);
-    pushKey(window, true, SDLK_b, SDL_SCANCODE_B);
-    EXPECT_EQ(nextMessage().wParam, static_cast<WPARAM>('B'));
+    pushKey(window, false, SDLK_x, SDL_SCANCODE_X);
+    const MSG up = nextMessage();
+    EXPECT_EQ(up.message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(up.wParam, static_cast<WPARAM>('X'));
+    EXPECT_EQ(up.lParam, 1 | LPARAM{1} << 30 | LPARAM{1} << 31);
 }
 
 TEST_F(Windows, KeypadArrowsAreHeldAndReleasedAsArrows)

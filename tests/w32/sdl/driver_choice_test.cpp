@@ -1,0 +1,79 @@
+// The video driver the game starts on, as a function of the environment and the compositor.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "driver_choice.h"
+
+namespace {
+
+using w32::WaylandCompositor;
+
+constexpr WaylandCompositor NONE = WaylandCompositor::unreachable;
+constexpr WaylandCompositor NO_SEAT = WaylandCompositor::noSeat;
+constexpr WaylandCompositor SEAT = WaylandCompositor::withSeat;
+const std::string NO_SEAT_WORDS =
+    "the Wayland compositor has no seat (no keyboard), and SDL cannot open a window without one";
+const std::string NO_DISPLAY_WORDS = "no display available (DISPLAY is not set)";
+
+struct Case {
+    const char* videoDriver;  // SDL_VIDEODRIVER
+    const char* display;      // DISPLAY
+    bool waylandDisplay;      // WAYLAND_DISPLAY set
+    WaylandCompositor compositor;
+    bool looksAtCompositor;
+    bool ok;
+    const char* hint;
+    bool probeX11;
+    std::string failure;
+};
+
+TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
+{
+    const Case cases[] = {
+        // Nothing asked for: X11 alone, probed first.
+        {nullptr, ":0", false, NONE, false, true, "x11", true, ""},
+        {nullptr, nullptr, false, NONE, false, false, nullptr, false, NO_DISPLAY_WORDS},
+        {nullptr, "", false, NONE, false, false, nullptr, false, NO_DISPLAY_WORDS},
+        // A compositor named: SDL's own order (X11, then Wayland), X11 probed when DISPLAY says so.
+        {nullptr, ":0", true, SEAT, true, true, nullptr, false, ""},
+        {nullptr, nullptr, true, SEAT, true, true, nullptr, false, ""},
+        {nullptr, nullptr, true, NONE, true, true, nullptr, false, ""},
+        // A compositor without a seat is never tried: X11 where there is one, else no display.
+        {nullptr, ":0", true, NO_SEAT, true, true, "x11", true, ""},
+        {nullptr, "", true, NO_SEAT, true, false, nullptr, false, NO_DISPLAY_WORDS},
+        {nullptr, nullptr, true, NO_SEAT, true, false, nullptr, false, NO_SEAT_WORDS},
+        // Asked for by name.
+        {"x11", ":0", true, NONE, false, true, nullptr, true, ""},
+        {"X11", nullptr, false, NONE, false, false, nullptr, false, NO_DISPLAY_WORDS},
+        {"x11,wayland", ":1", false, NONE, false, true, nullptr, true, ""},
+        {"x11wayland", ":1", false, NONE, false, true, nullptr, false, ""},
+        {"wayland", ":0", false, SEAT, true, true, nullptr, false, ""},
+        {"wayland", ":0", true, NO_SEAT, true, false, nullptr, false, NO_SEAT_WORDS},
+        {"dummy", nullptr, true, NONE, false, true, nullptr, false, ""},
+        // Set but empty: not a request, yet SDL reads it before our hint, so X11 is not probed.
+        {"", ":0", false, NONE, false, true, "x11", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER=" << (c.videoDriver ? c.videoDriver : "(unset)")
+                                        << " DISPLAY=" << (c.display ? c.display : "(unset)")
+                                        << " WAYLAND_DISPLAY " << (c.waylandDisplay ? "set" : "unset")
+                                        << " compositor " << static_cast<int>(c.compositor));
+        const w32::DriverAsk ask = {c.videoDriver, c.display, c.waylandDisplay, c.compositor};
+        EXPECT_EQ(w32::asksForWayland(ask), c.looksAtCompositor);
+        const w32::DriverChoice choice = w32::chooseVideoDriver(ask);
+        EXPECT_EQ(choice.ok, c.ok);
+        EXPECT_EQ(choice.failure, c.failure);
+        if (!c.ok) continue;
+        EXPECT_EQ(choice.probeX11, c.probeX11);
+        if (c.hint == nullptr) {
+            EXPECT_EQ(choice.hint, nullptr);
+        } else {
+            ASSERT_NE(choice.hint, nullptr);
+            EXPECT_STREQ(choice.hint, c.hint);
+        }
+    }
+}
+
+}  // namespace
