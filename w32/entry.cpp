@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     }
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
     // Timed actions may still sleep or play a sound on their own threads. No static destructor
-    // and no SDL shutdown may run under them, so the process ends at once, streams flushed.
+    // and no platform shutdown may run under them, so the process ends at once, streams flushed.
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

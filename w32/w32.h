@@ -1,4 +1,4 @@
-// The Win32 subset the game's shell is written against, implemented over SDL2 in w32/.
+// The Win32 subset the game's shell is written against, implemented in w32/ over a platform back end.
 // Only what the shell calls is here; a call with arguments we do not support asserts.
 #pragma once
 #include <cstdarg>
