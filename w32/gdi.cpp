@@ -7,9 +7,10 @@
 // kept in case the next call copies from the same DIB into the same bitmap over the same rows
 // (the sky's two copies of the wrap: both are then done in one pass), and a whole frame blitted
 // from a shared back buffer to a window DC, left for EndPaint to present straight. Every pixel
-// access goes through pixelsToWrite or pixelsToRead, which first settle whatever held work the
-// access could see or spoil; every change to an object's life (select, delete) makes the held
-// copy first, since the copy names its DCs and pixels.
+// access goes through pixelsToWrite or pixelsToRead (bitmapToWrite for a bitmap outside a DC),
+// which first settle whatever held work the access could see or spoil, so no call needs to know
+// what is held and the order of two accesses never matters; every change to an object's life
+// (select, delete) makes the held copy first, since the copy names its DCs and pixels.
 #include <atomic>
 #include <cassert>
 #include <cstring>
@@ -96,7 +97,8 @@ bool bitmapToWrite(const W32Bitmap& bitmap, Framebuffer* target)
 {
     makeHeldCopy();
     if (bitmap.format != PixelFormat::xrgb32) return false;
-    if (held.present.dc != nullptr && held.present.frame.pixels == bitmap.frame.pixels) catchUpWindowDc(*held.present.dc);
+    if (held.present.dc != nullptr && held.present.frame.pixels == bitmap.frame.pixels)
+        catchUpWindowDc(*held.present.dc);
     *target = bitmap.frame;
     return true;
 }
@@ -112,7 +114,9 @@ bool leaveToPresent(W32Dc& to, const W32Dc& from, BlitRect rect)
         rect.y != 0 || rect.width != to.target.width || rect.height != to.target.height)
         return false;
     makeHeldCopy();  // the frame may still wait for its sky
-    held.present = {&to, {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width, rect.height}};
+    const SharedFrame frame = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width,
+                               rect.height};
+    held.present = {&to, frame};
     platformHoldSharedFrame(held.present.frame);
     return true;
 }
