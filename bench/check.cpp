@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frame_kinds.h"
 #include "host.h"
-#include "our_frame.h"
 #include "scenes.h"
-#include "sdl_frame.h"
 #include "world.h"
 
 namespace bench {
@@ -55,8 +54,8 @@ Pixels copySdl()
 
 // Counts the pixels where the two windows differ and prints them until `printed` reaches
 // MAX_REPORTED.
-long compare(const char* what, Scene scene, std::int32_t offset, const Pixels& ours, const Pixels& theirs, int width,
-             int* printed)
+long compare(const char* what, const Scene& scene, std::int32_t offset, const Pixels& ours, const Pixels& theirs,
+             int width, int* printed)
 {
     long differences = 0;
     for (std::size_t i = 0; i < ours.size(); ++i) {
@@ -64,7 +63,7 @@ long compare(const char* what, Scene scene, std::int32_t offset, const Pixels& o
         if (*printed < MAX_REPORTED) {
             ++*printed;
             std::printf("  %s %s offset %d: pixel (%d, %d) is %06X in our frame, %06X in the SDL2 frame\n", what,
-                        sceneName(scene), offset, static_cast<int>(i % width), static_cast<int>(i / width),
+                        scene.name, offset, static_cast<int>(i % width), static_cast<int>(i / width),
                         ours[i], theirs[i]);
         }
         ++differences;
@@ -73,7 +72,7 @@ long compare(const char* what, Scene scene, std::int32_t offset, const Pixels& o
 }
 
 // What the scene shows, from the World as it stands before the frame.
-void describeScene(Scene scene)
+void describeScene(const Scene& scene)
 {
     int enemies = 0;
     const bool enemiesDrawn = !(world.bossPhase.load() != 0 && world.rage.load() == 0) && world.gameOver == 0;
@@ -84,13 +83,14 @@ void describeScene(Scene scene)
     }
     int shots = 0;
     for (const BulletSlot& shot : world.bullets) shots += shot.active != 0 ? 1 : 0;
-    std::printf("%s: %d enemies in view, %d shots, boss %s, game over %s\n", sceneName(scene), enemies, shots,
+    std::printf("%s: %d enemies in view, %d shots, boss %s, game over %s\n", scene.name, enemies, shots,
                 world.bossPhase.load() != 0 ? "drawn with its label" : "absent", world.gameOver != 0 ? "yes" : "no");
 }
 
-void writePpm(const char* directory, Scene scene, const char* what, const Pixels& pixels, int width, int height)
+void writePpm(const char* directory, const Scene& scene, const char* what, const Pixels& pixels, int width,
+              int height)
 {
-    const std::string path = std::string(directory) + "/" + sceneName(scene) + "-" + what + ".ppm";
+    const std::string path = std::string(directory) + "/" + scene.name + "-" + what + ".ppm";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         std::printf("  cannot write %s\n", path.c_str());
@@ -125,8 +125,9 @@ int runCheck(const char* dumpDirectory)
         std::printf("FAIL: the window's client area should be %d x %d\n", EXPECTED_WIDTH, EXPECTED_HEIGHT);
         return 1;
     }
+    const FrameKind& our = ourKind();
     bool failed = false;
-    for (Scene scene : SCENES) {
+    for (const Scene& scene : SCENES) {
         long differences = 0;
         int printed = 0;
         bool drifted = false;
@@ -134,26 +135,25 @@ int runCheck(const char* dumpDirectory)
         setUpScene(scene, OFFSETS[0]);
         describeScene(scene);
         for (std::int32_t offset : OFFSETS) {
+            const bool dump = dumpDirectory != nullptr && offset == OFFSETS[0];
             setUpScene(scene, offset);
-            ourFrame();
+            our.draw();
             const Pixels ours = copyOurs();
             if (!sceneIntact(scene)) drifted = true;
             if (allOneColor(ours)) blank = true;
-            // Both ways of the SDL2 frame: a new back surface per frame and a kept one.
-            setUpScene(scene, offset);
-            sdlFrame(false);
-            const Pixels theirs = copySdl();
-            if (dumpDirectory != nullptr && offset == OFFSETS[0]) {
-                writePpm(dumpDirectory, scene, "frame", ours, window.width, window.height);
-                writePpm(dumpDirectory, scene, "sdl2", theirs, window.width, window.height);
+            if (dump && our.dumped) writePpm(dumpDirectory, scene, our.name, ours, window.width, window.height);
+            // Every way of the SDL2 frame: a new back surface per frame and a kept one.
+            for (const FrameKind& kind : FRAME_KINDS) {
+                if (!kind.samePixels) continue;
+                setUpScene(scene, offset);
+                kind.draw();
+                const Pixels theirs = copySdl();
+                if (dump && kind.dumped) writePpm(dumpDirectory, scene, kind.name, theirs, window.width, window.height);
+                differences += compare(kind.name, scene, offset, ours, theirs, window.width, &printed);
             }
-            differences += compare("sdl2", scene, offset, ours, theirs, window.width, &printed);
-            setUpScene(scene, offset);
-            sdlFrame(true);
-            differences += compare("sdl2-kept", scene, offset, ours, copySdl(), window.width, &printed);
         }
         const bool ok = differences == 0 && !drifted && !blank;
-        std::printf("%s %s: %zu offsets, %ld differing pixels%s%s\n", ok ? "ok  " : "FAIL", sceneName(scene),
+        std::printf("%s %s: %zu offsets, %ld differing pixels%s%s\n", ok ? "ok  " : "FAIL", scene.name,
                     sizeof OFFSETS / sizeof OFFSETS[0], differences,
                     drifted ? "; the frame changed the scene (a hit, a contact or a retired shot)" : "",
                     blank ? "; the window shows a single colour" : "");

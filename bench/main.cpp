@@ -22,15 +22,14 @@
 #include <unistd.h>
 
 #include "check.h"
-#include "copy_floor.h"
+#include "frame_kinds.h"
 #include "images.h"
-#include "our_frame.h"
 #include "scenes.h"
-#include "sdl_frame.h"
 #include "steady.h"
 
 namespace {
 
+using bench::FrameKind;
 using bench::Scene;
 
 constexpr double GAME_FRAMES_PER_SECOND = 53;  // the two window timers' repaints together
@@ -67,21 +66,23 @@ private:
     std::map<std::string, std::vector<double>> samples_;
 };
 
-std::string nameOf(const char* kind, Scene scene)
+std::string nameOf(const FrameKind& kind, const Scene& scene)
 {
-    return std::string(kind) + "/" + bench::sceneName(scene);
+    return std::string(kind.name) + "/" + scene.name;
 }
 
-// Times `frame` in `scene`; every frame starts from the scene's positions with the next offset.
-template <typename Frame>
-void registerFrame(const char* kind, Scene scene, Frame frame)
+// Times the kind's frame in `scene`; every frame starts from the scene's positions with the
+// next offset.
+void registerFrame(const FrameKind& kind, const Scene& scene)
 {
-    benchmark::RegisterBenchmark(nameOf(kind, scene).c_str(), [scene, frame](benchmark::State& state) {
+    const std::string name = nameOf(kind, scene);
+    benchmark::RegisterBenchmark(name.c_str(), [at = &scene, draw = kind.draw](benchmark::State& state) {
+        const Scene& scene = *at;
         std::uint64_t count = 0;
         bench::setUpScene(scene, bench::offsetOfFrame(count));
         for (auto _ : state) {
             bench::resetScene(scene, bench::offsetOfFrame(count++));
-            frame();
+            draw();
             benchmark::ClobberMemory();
         }
         if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
@@ -103,14 +104,14 @@ bool wantColor(const std::vector<char*>& args)
     return color;
 }
 
-// Times `frame` with the game's pause before each one: at its nominal 53 frames a second a frame
-// comes about every 19 ms, and the pause is not timed.
-template <typename Frame>
-void registerPaced(const char* kind, Scene scene, Frame frame)
+// Times the kind's frame with the game's pause before each one: at its nominal 53 frames a second
+// a frame comes about every 19 ms, and the pause is not timed.
+void registerPaced(const FrameKind& kind, const Scene& scene)
 {
     constexpr useconds_t GAME_FRAME_GAP_US = 19000;
     const std::string name = "paced-" + nameOf(kind, scene);
-    benchmark::RegisterBenchmark(name.c_str(), [scene, frame](benchmark::State& state) {
+    benchmark::RegisterBenchmark(name.c_str(), [at = &scene, draw = kind.draw](benchmark::State& state) {
+        const Scene& scene = *at;
         std::uint64_t count = 0;
         bench::setUpScene(scene, bench::offsetOfFrame(count));
         for (auto _ : state) {
@@ -118,7 +119,7 @@ void registerPaced(const char* kind, Scene scene, Frame frame)
             usleep(GAME_FRAME_GAP_US);
             bench::resetScene(scene, bench::offsetOfFrame(count++));
             state.ResumeTiming();
-            frame();
+            draw();
             benchmark::ClobberMemory();
         }
         if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
@@ -141,6 +142,56 @@ std::string steadyText(const bench::SteadyRatio& r)
     char text[64];
     std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", r.median, r.min, r.max);
     return text;
+}
+
+// "5.1%"
+std::string percent(double share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", share);
+    return text;
+}
+
+// The kinds a summary line gives.
+bool otherThanOurs(const FrameKind& kind)
+{
+    return !kind.ours;
+}
+
+bool steadyOtherThanOurs(const FrameKind& kind)
+{
+    return kind.steady && !kind.ours;
+}
+
+bool coreShareShown(const FrameKind& kind)
+{
+    return kind.coreShare;
+}
+
+// "frame/floor play 1.05 boss 1.07 over 1.13; frame/sdl2 play ...": for every kind `chosen`
+// takes, its label and each scene's figure, the kinds joined by "; ".
+template <typename Figure>
+std::string summaryOf(bool (*chosen)(const FrameKind&), std::string (*label)(const FrameKind&), Figure figure)
+{
+    std::string text;
+    for (const FrameKind& kind : bench::FRAME_KINDS) {
+        if (!chosen(kind)) continue;
+        if (!text.empty()) text += "; ";
+        text += label(kind);
+        for (const Scene& scene : bench::SCENES) text += std::string(" ") + scene.name + " " + figure(kind, scene);
+    }
+    return text;
+}
+
+// The labels of a summary line's kinds: "frame/KIND" for our frame over the kind, or "KIND".
+std::string oursOver(const FrameKind& kind)
+{
+    return std::string(bench::ourKind().name) + "/" + kind.name;
+}
+
+std::string kindName(const FrameKind& kind)
+{
+    return kind.name;
 }
 
 }  // namespace
@@ -177,19 +228,16 @@ int main(int argc, char** argv)
     }
     if (check) return bench::runCheck(dumpDirectory);
 
-    for (Scene scene : bench::SCENES)
+    for (const Scene& scene : bench::SCENES)
         bench::registerSteady(scene);
-    for (Scene scene : bench::SCENES) {
-        registerFrame("floor", scene, [] { bench::copyFloorFrame(); });
-        registerFrame("frame", scene, [] { bench::ourFrame(); });
-        registerFrame("sdl2", scene, [] { bench::sdlFrame(false); });
-        registerFrame("sdl2-kept", scene, [] { bench::sdlFrame(true); });
+    for (const Scene& scene : bench::SCENES) {
+        for (const FrameKind& kind : bench::FRAME_KINDS) registerFrame(kind, scene);
     }
     if (paced) {
-        for (Scene scene : bench::SCENES) {
-            registerPaced("floor", scene, [] { bench::copyFloorFrame(); });
-            registerPaced("frame", scene, [] { bench::ourFrame(); });
-            registerPaced("sdl2", scene, [] { bench::sdlFrame(false); });
+        for (const Scene& scene : bench::SCENES) {
+            for (const FrameKind& kind : bench::FRAME_KINDS) {
+                if (kind.steady) registerPaced(kind, scene);
+            }
         }
     }
     int count = static_cast<int>(args.size());
@@ -200,47 +248,32 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto frameOver = [&](const char* kind, Scene scene) {
-        return ratio(reporter.median(nameOf("frame", scene)), reporter.median(nameOf(kind, scene)));
-    };
+    const FrameKind& ours = bench::ourKind();
     std::printf("window %d x %d; median real time per frame\n", window.width, window.height);
     if (paced) {
-        auto pacedOver = [&](const char* kind, Scene scene) {
-            return ratio(reporter.median("paced-" + nameOf("frame", scene)),
+        auto pacedOver = [&](const FrameKind& kind, const Scene& scene) {
+            return ratio(reporter.median("paced-" + nameOf(ours, scene)),
                          reporter.median("paced-" + nameOf(kind, scene)));
         };
         // Microseconds per frame times 53 frames a second, over a million: the share of one core.
-        auto share = [&](const char* kind, Scene scene) {
-            return reporter.median("paced-" + nameOf(kind, scene)) * GAME_FRAMES_PER_SECOND / 1e4;
+        auto share = [&](const FrameKind& kind, const Scene& scene) {
+            return percent(reporter.median("paced-" + nameOf(kind, scene)) * GAME_FRAMES_PER_SECOND / 1e4);
         };
-        std::printf("paced, 19 ms apart: frame/floor play %s boss %s over %s; frame/sdl2 play %s boss %s over %s\n",
-                    pacedOver("floor", Scene::play).c_str(), pacedOver("floor", Scene::boss).c_str(),
-                    pacedOver("floor", Scene::over).c_str(), pacedOver("sdl2", Scene::play).c_str(),
-                    pacedOver("sdl2", Scene::boss).c_str(), pacedOver("sdl2", Scene::over).c_str());
-        std::printf("paced, share of one core at 53 frames a second: floor play %.1f%% boss %.1f%% over %.1f%%; "
-                    "frame play %.1f%% boss %.1f%% over %.1f%%\n",
-                    share("floor", Scene::play), share("floor", Scene::boss), share("floor", Scene::over),
-                    share("frame", Scene::play), share("frame", Scene::boss), share("frame", Scene::over));
+        std::printf("paced, 19 ms apart: %s\n", summaryOf(steadyOtherThanOurs, oursOver, pacedOver).c_str());
+        std::printf("paced, share of one core at 53 frames a second: %s\n",
+                    summaryOf(coreShareShown, kindName, share).c_str());
     }
-    std::printf("each timed alone: frame/floor play %s boss %s over %s; frame/sdl2 play %s boss %s over %s; "
-                "frame/sdl2-kept play %s boss %s over %s\n",
-                frameOver("floor", Scene::play).c_str(), frameOver("floor", Scene::boss).c_str(),
-                frameOver("floor", Scene::over).c_str(), frameOver("sdl2", Scene::play).c_str(),
-                frameOver("sdl2", Scene::boss).c_str(), frameOver("sdl2", Scene::over).c_str(),
-                frameOver("sdl2-kept", Scene::play).c_str(), frameOver("sdl2-kept", Scene::boss).c_str(),
-                frameOver("sdl2-kept", Scene::over).c_str());
+    auto aloneOver = [&](const FrameKind& kind, const Scene& scene) {
+        return ratio(reporter.median(nameOf(ours, scene)), reporter.median(nameOf(kind, scene)));
+    };
+    std::printf("each timed alone: %s\n", summaryOf(otherThanOurs, oursOver, aloneOver).c_str());
     bool allMeasured = true;
-    std::string summary[2];
-    for (const bench::Kind kind : {bench::Kind::floor, bench::Kind::sdl2}) {
-        std::string& line = summary[kind == bench::Kind::sdl2];
-        line = kind == bench::Kind::floor ? "frame/floor" : "frame/sdl2";
-        for (Scene scene : bench::SCENES) {
-            const bench::SteadyRatio r = bench::steadyRatio(scene, kind);
-            allMeasured = allMeasured && r.measured;
-            line += std::string(" ") + bench::sceneName(scene) + " " + steadyText(r);
-        }
-    }
-    std::printf("steady, median (min-max) over blocks of %d frames: %s; %s\n", bench::STEADY_BLOCK,
-                summary[0].c_str(), summary[1].c_str());
+    auto steadyOver = [&](const FrameKind& kind, const Scene& scene) {
+        const bench::SteadyRatio r = bench::steadyRatio(scene, kind);
+        allMeasured = allMeasured && r.measured;
+        return steadyText(r);
+    };
+    const std::string verdict = summaryOf(steadyOtherThanOurs, oursOver, steadyOver);
+    std::printf("steady, median (min-max) over blocks of %d frames: %s\n", bench::STEADY_BLOCK, verdict.c_str());
     return allMeasured ? 0 : 1;
 }

@@ -58,17 +58,7 @@ void placeEnemies(const Spot (&spots)[5])
 
 }  // namespace
 
-const char* sceneName(Scene scene)
-{
-    switch (scene) {
-    case Scene::play: return "play";
-    case Scene::boss: return "boss";
-    case Scene::over: return "over";
-    }
-    return "?";
-}
-
-void setUpScene(Scene scene, std::int32_t offset)
+void setUpScene(const Scene& scene, std::int32_t offset)
 {
     world = World{};
     for (int slot = 0; slot < 5; ++slot) {
@@ -81,7 +71,7 @@ void setUpScene(Scene scene, std::int32_t offset)
     }
     // Every enemy's time has long come.
     world.startTick = tickCount() - 60000;
-    if (scene == Scene::boss) {
+    if (scene.boss) {
         world.score = BOSS_SCORE;
         world.bossPhase.store(1);
         world.boss.sprite.store(IDB_BOSS);
@@ -93,7 +83,7 @@ void setUpScene(Scene scene, std::int32_t offset)
     } else {
         world.score = PLAY_SCORE;
     }
-    if (scene == Scene::over) {
+    if (scene.gameOver) {
         world.gameOver = 1;
         world.introMute.store(1);
         world.rage.store(1);
@@ -101,10 +91,10 @@ void setUpScene(Scene scene, std::int32_t offset)
     resetScene(scene, offset);
 }
 
-void resetScene(Scene scene, std::int32_t offset)
+void resetScene(const Scene& scene, std::int32_t offset)
 {
     world.bgScroll = offset;
-    if (scene == Scene::boss) {
+    if (scene.boss) {
         world.player.x = BOSS_PLAYER.x;
         world.player.y = BOSS_PLAYER.y;
         world.boss.x = BOSS_AT.x;
@@ -119,24 +109,17 @@ void resetScene(Scene scene, std::int32_t offset)
     placeShots(PLAY_SHOT_ROWS, 5, PLAY_SHOT_COLUMNS, 2);
 }
 
-bool sceneIntact(Scene scene)
+bool sceneIntact(const Scene& scene)
 {
     for (int slot = 0; slot < 5; ++slot) {
         if (world.enemies[slot].sprite.load() != IDB_ENEMY) return false;
     }
     int shots = 0;
     for (const BulletSlot& shot : world.bullets) shots += shot.active != 0 ? 1 : 0;
-    if (shots != (scene == Scene::boss ? 20 : 10)) return false;
-    switch (scene) {
-    case Scene::play:
-        return world.gameOver == 0 && world.score == PLAY_SCORE;
-    case Scene::boss:
-        return world.gameOver == 0 && world.score == BOSS_SCORE && world.boss.hp == BOSS_HP &&
-               world.boss.sprite.load() == IDB_BOSS && world.boss.x == BOSS_AT.x && world.boss.y == BOSS_AT.y;
-    case Scene::over:
-        return world.gameOver != 0 && world.score == PLAY_SCORE;
-    }
-    return false;
+    if (shots != (scene.boss ? 20 : 10)) return false;
+    if ((world.gameOver != 0) != scene.gameOver || world.score != (scene.boss ? BOSS_SCORE : PLAY_SCORE)) return false;
+    return !scene.boss || (world.boss.hp == BOSS_HP && world.boss.sprite.load() == IDB_BOSS &&
+                           world.boss.x == BOSS_AT.x && world.boss.y == BOSS_AT.y);
 }
 
 }  // namespace bench

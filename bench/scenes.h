@@ -7,23 +7,25 @@
 
 namespace bench {
 
-enum class Scene {
-    play,  // 5 enemies in view, 10 shots
-    boss,  // the boss and its label, 20 shots; the enemies wait frozen
-    over,  // the play scene after a game over, the overlay on top
+struct Scene {
+    const char* name;       // in the benchmark names (KIND/NAME, steady/NAME) and the summary lines
+    bool boss = false;      // in the boss phase
+    bool gameOver = false;  // after a game over
 };
 
-inline constexpr Scene SCENES[] = {Scene::play, Scene::boss, Scene::over};
-
-// "play", "boss" or "over".
-const char* sceneName(Scene scene);
+// Every scene timed and checked, in the order of the benchmarks and of the summary lines.
+inline constexpr Scene SCENES[] = {
+    {.name = "play"},                    // 5 enemies in view, 10 shots
+    {.name = "boss", .boss = true},      // the boss and its label, 20 shots; the enemies wait frozen
+    {.name = "over", .gameOver = true},  // the play scene after a game over, the overlay on top
+};
 
 // Puts the whole World into the scene, with the background at `offset` (-800 ... -1).
-void setUpScene(Scene scene, std::int32_t offset);
+void setUpScene(const Scene& scene, std::int32_t offset);
 
 // Undoes what one frame moved (shots, enemies) and sets the next background offset;
 // cheaper than setUpScene, called before every timed frame.
-void resetScene(Scene scene, std::int32_t offset);
+void resetScene(const Scene& scene, std::int32_t offset);
 
 // The background offset of frame number `frame`: -1, -2, ... -800, then again from -1,
 // so that every wrap of the sky is timed.
@@ -34,6 +36,6 @@ inline std::int32_t offsetOfFrame(std::uint64_t frame)
 
 // True when the World still holds the scene after a frame: no game over in play, no hit, no
 // boss start. Used by the check.
-bool sceneIntact(Scene scene);
+bool sceneIntact(const Scene& scene);
 
 }  // namespace bench

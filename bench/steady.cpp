@@ -3,14 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
-
-#include "copy_floor.h"
-#include "our_frame.h"
-#include "sdl_frame.h"
 
 namespace bench {
 
@@ -19,25 +15,18 @@ namespace {
 // 3000 rounds of the three frames, about 2.5 s for play; 30 blocks of 100 rounds.
 constexpr int ROUNDS = 3000;
 constexpr int BLOCK = STEADY_BLOCK;
-constexpr int KINDS = 3;
 
-// Microseconds of every frame of the last run, per scene and kind; empty when it did not run.
-using Samples = std::array<std::vector<double>, KINDS>;
-std::array<Samples, std::size(SCENES)> samples;
+// Microseconds of every frame of the last run, by scene and kind name; none when it did not run.
+using Samples = std::map<std::string, std::vector<double>>;
+std::map<std::string, Samples> samples;
 
-void runKind(Kind kind)
+const std::vector<double>& samplesOf(const Scene& scene, const FrameKind& kind)
 {
-    switch (kind) {
-    case Kind::floor:
-        copyFloorFrame();
-        break;
-    case Kind::frame:
-        ourFrame();
-        break;
-    case Kind::sdl2:
-        sdlFrame(false);
-        break;
-    }
+    static const std::vector<double> none;
+    const auto ofScene = samples.find(scene.name);
+    if (ofScene == samples.end()) return none;
+    const auto ofKind = ofScene->second.find(kind.name);
+    return ofKind == ofScene->second.end() ? none : ofKind->second;
 }
 
 }  // namespace
@@ -49,47 +38,56 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void registerSteady(Scene scene)
+void registerSteady(const Scene& scene)
 {
-    const std::string name = std::string("steady/") + sceneName(scene);
-    benchmark::RegisterBenchmark(name.c_str(), [scene](benchmark::State& state) {
-        Samples& times = samples[static_cast<std::size_t>(scene)];
-        times = {};
-        for (std::vector<double>& kind : times)
-            kind.reserve(ROUNDS);
+    const std::string name = std::string("steady/") + scene.name;
+    benchmark::RegisterBenchmark(name.c_str(), [at = &scene](benchmark::State& state) {
+        const Scene& scene = *at;
+        Samples& times = samples[scene.name];
+        times.clear();
+        // Each round's kinds and where their times go, found before the rounds start.
+        struct Lane {
+            const FrameKind* kind;
+            std::vector<double>* times;
+        };
+        std::vector<Lane> lanes;
+        for (const FrameKind& kind : FRAME_KINDS) {
+            if (!kind.steady) continue;
+            std::vector<double>& lane = times[kind.name];
+            lane.reserve(ROUNDS);
+            lanes.push_back({&kind, &lane});
+        }
         std::uint64_t count = 0;
         setUpScene(scene, offsetOfFrame(count));
         for (auto _ : state) {
             const std::int32_t offset = offsetOfFrame(count);
             // The order turns from round to round, so that no kind always follows the same one.
-            for (int k = 0; k < KINDS; ++k) {
-                const auto kind = static_cast<Kind>((k + count) % KINDS);
+            for (std::size_t k = 0; k < lanes.size(); ++k) {
+                const Lane& lane = lanes[(k + count) % lanes.size()];
                 resetScene(scene, offset);
                 const auto start = std::chrono::steady_clock::now();
-                runKind(kind);
+                lane.kind->draw();
                 benchmark::ClobberMemory();
                 const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-                times[static_cast<std::size_t>(kind)].push_back(took.count());
+                lane.times->push_back(took.count());
             }
             ++count;
         }
         if (!sceneIntact(scene)) {
-            times = {};
+            times.clear();
             state.SkipWithError("a frame changed the scene");
             return;
         }
         // The median microseconds of each kind, beside the round's time in the table.
-        state.counters["floor_us"] = median(times[static_cast<std::size_t>(Kind::floor)]);
-        state.counters["frame_us"] = median(times[static_cast<std::size_t>(Kind::frame)]);
-        state.counters["sdl2_us"] = median(times[static_cast<std::size_t>(Kind::sdl2)]);
+        for (const Lane& lane : lanes)
+            state.counters[std::string(lane.kind->name) + "_us"] = median(*lane.times);
     })->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(ROUNDS)->Repetitions(1);
 }
 
-SteadyRatio steadyRatio(Scene scene, Kind kind)
+SteadyRatio steadyRatio(const Scene& scene, const FrameKind& kind)
 {
-    const Samples& times = samples[static_cast<std::size_t>(scene)];
-    const std::vector<double>& ours = times[static_cast<std::size_t>(Kind::frame)];
-    const std::vector<double>& theirs = times[static_cast<std::size_t>(kind)];
+    const std::vector<double>& ours = samplesOf(scene, ourKind());
+    const std::vector<double>& theirs = samplesOf(scene, kind);
     if (ours.size() < BLOCK || theirs.size() != ours.size()) return {false, 0, 0, 0};
     std::vector<double> ratios;
     for (std::size_t at = 0; at + BLOCK <= ours.size(); at += BLOCK) {

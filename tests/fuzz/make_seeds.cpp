@@ -34,6 +34,7 @@ Bytes readFile(const fs::path& path)
 
 void writeFile(const fs::path& path, const Bytes& bytes)
 {
+    fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -131,9 +132,6 @@ int main(int argc, char** argv)
     }
     const fs::path assets = argv[1];
     const fs::path out = argv[2];
-    for (const char* corpus : {"dib", "wave", "rc_script", "rc_files", "wsprintf_game", "wsprintf_formats", "text"})
-        fs::create_directories(out / corpus);
-
     for (const auto& entry : fs::directory_iterator(assets)) {
         const fs::path& path = entry.path();
         const std::string name = path.stem().string();
