@@ -10,8 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "harness.h"
 #include "little_endian.h"
+#include "pictures.h"
+#include "processes.h"
 #include "w32.h"
 
 namespace e2e {
