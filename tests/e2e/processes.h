@@ -39,7 +39,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings);
 struct Launch {
     std::vector<std::string> argv;  // the program is looked up on PATH
     Environment environment = {};   // changes to ours
-    std::string log;                // output and error, appended to a file made empty first
+    std::string log = {};           // output and error, appended to a file made empty first
     bool closeStderr = false;
     std::vector<std::pair<int, int>> descriptors = {};  // (ours, its number)
     bool ownGroup = true;  // a process group of its own, so that all it starts can be ended with it
