@@ -32,8 +32,9 @@ const Image& asset(const std::string& name);
 Image loadBmp(const std::string& path);
 Image parsePpm(const std::string& bytes);
 
-// Keeps a picture for whoever reads a failure: shots/NAME.png in the build folder.
-void keepPicture(const Image& picture, const std::string& name);
+// Keeps a picture for whoever reads a failure: shots/NAME.png in the build folder (NAME.ppm
+// where it cannot make the PNG); the file's path.
+std::string keepPicture(const Image& picture, const std::string& name);
 
 struct Overlap {
     int compared = 0;  // sprite pixels that are not key-coloured and fall inside the picture
