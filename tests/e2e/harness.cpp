@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -138,6 +139,22 @@ void XServer::closeWindow(unsigned long window) const
 }
 
 std::string gamePath() { return VORLAPINE_EXE; }
+
+std::string checkFailureLine(const std::string& output, const std::string& cause)
+{
+    const std::string form = "vorlapine: cannot open a window: ";
+    if (output == form + cause + "\n") return {};
+    const auto breaks = std::count(output.begin(), output.end(), '\n');
+    std::string fault;
+    if (breaks != 1 || output.back() != '\n') {
+        fault = "not one line (" + std::to_string(breaks) + " line breaks)";
+    } else if (output.rfind(form, 0) != 0) {
+        fault = "not of the form \"" + form + "CAUSE\"";
+    } else {
+        fault = "another cause than \"" + cause + "\"";
+    }
+    return fault + ": \"" + output + "\"";
+}
 
 Game::Game(const XServer& server, const WorkDir& dir, Options options)
     : server_(&server), reportPath_(dir.file("reaper.txt")), audioPath_(dir.file("audio.raw")), logPath_(dir.file("game.log"))

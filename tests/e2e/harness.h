@@ -93,4 +93,8 @@ private:
 // The path of the built game.
 std::string gamePath();
 
+// What is wrong with `output` as all that the game wrote when it could not open a window: the
+// one line "vorlapine: cannot open a window: CAUSE" with this cause; empty when nothing is.
+std::string checkFailureLine(const std::string& output, const std::string& cause);
+
 }  // namespace e2e

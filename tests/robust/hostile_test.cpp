@@ -8,7 +8,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +19,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* FAILURE_LINE = "vorlapine: cannot open a window: ";
 
 // A copy of the built game in a folder of its own, started from there.
 struct CopiedGame {
@@ -194,10 +191,9 @@ TEST_P(UnansweredDisplay, GivesUpWithOneLineOrEndsAtOnceOnASignal)
         ASSERT_TRUE(ended) << "still waiting for the display";
         EXPECT_TRUE(ended->exited) << describe(*ended);
         EXPECT_EQ(ended->code, 1);
-        const std::string out = game.output();
-        EXPECT_EQ(out.rfind(FAILURE_LINE, 0), 0u) << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-        EXPECT_NE(out.find("does not answer"), std::string::npos) << out;
+        // The game waits 5 s for the display to answer.
+        EXPECT_EQ(checkFailureLine(game.output(), "the X display " + silent->display() + " does not answer (waited 5 s)"),
+                  "");
         return;
     }
     pause(seconds(1));  // inside the connect
@@ -260,10 +256,7 @@ TEST(DescriptorLimit, TheLineNamesTheCause)
     ASSERT_TRUE(ended);
     EXPECT_TRUE(ended->exited) << describe(*ended);
     EXPECT_EQ(ended->code, 1);
-    const std::string out = game.output();
-    EXPECT_EQ(out.rfind(FAILURE_LINE, 0), 0u) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    EXPECT_NE(out.find(std::strerror(EMFILE)), std::string::npos) << out;
+    EXPECT_EQ(checkFailureLine(game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"), "");
 }
 
 }  // namespace
