@@ -146,7 +146,7 @@ std::optional<Ended> Process::waitForEnd(milliseconds timeout)
         if (got == pid_) {
             ended_ = endedOf(status);
         } else if (got < 0 && errno != EINTR) {
-            ended_ = Ended{false, 0};  // not ours to wait for any more
+            ended_ = Ended{false, 0};  // collected elsewhere: how it ended is not known
         } else {
             const auto now = Clock::now();
             if (now >= deadline) break;
