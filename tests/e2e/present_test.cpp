@@ -69,7 +69,8 @@ TEST_P(Presenting, ShowsEveryFrameExactlyAndTakesTheWayTheServerAllows)
     // The server reads them itself: it has every one of them mapped too.
     const std::vector<SharedSegment> server = sharedSegments(s.x.pid());
     for (const SharedSegment& segment : game) {
-        EXPECT_TRUE(std::any_of(server.begin(), server.end(), [&](const SharedSegment& mapped) { return mapped.id == segment.id; }))
+        const auto same = [&](const SharedSegment& mapped) { return mapped.id == segment.id; };
+        EXPECT_TRUE(std::any_of(server.begin(), server.end(), same))
             << "segment " << segment.id << " is not the server's";
     }
     EXPECT_TRUE(s.game.ended().empty()) << s.game.log();
@@ -78,7 +79,7 @@ TEST_P(Presenting, ShowsEveryFrameExactlyAndTakesTheWayTheServerAllows)
 INSTANTIATE_TEST_SUITE_P(Present, Presenting,
                          ::testing::Values(Presentation{"StraightFromSharedMemory", true, 2},
                                            Presentation{"ThroughTheSurfaceWithoutMitShm", false, 0}),
-                         [](const ::testing::TestParamInfo<Presentation>& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -219,8 +219,8 @@ Outcome run(const std::vector<std::string>& argv, const Environment& env, millis
     for (const pollfd& fd : fds) {
         if (fd.fd >= 0) close(fd.fd);
     }
-    const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(start + timeout - Clock::now()));
-    const std::optional<Ended> ended = open == 0 ? process->waitForEnd(left) : std::nullopt;
+    const auto left = std::chrono::duration_cast<milliseconds>(start + timeout - Clock::now());
+    const std::optional<Ended> ended = open == 0 ? process->waitForEnd(std::max(left, milliseconds(0))) : std::nullopt;
     if (ended) outcome.status = ended->exited ? ended->code : 128 + ended->code;
     process.reset();  // a program still running is ended with its group here
     outcome.took = Clock::now() - start;

@@ -192,8 +192,8 @@ TEST_P(UnansweredDisplay, GivesUpWithOneLineOrEndsAtOnceOnASignal)
         EXPECT_TRUE(ended->exited) << describe(*ended);
         EXPECT_EQ(ended->code, 1);
         // The game waits 5 s for the display to answer.
-        EXPECT_EQ(checkFailureLine(game.output(), "the X display " + silent->display() + " does not answer (waited 5 s)"),
-                  "");
+        const std::string cause = "the X display " + silent->display() + " does not answer (waited 5 s)";
+        EXPECT_EQ(checkFailureLine(game.output(), cause), "");
         return;
     }
     pause(seconds(1));  // inside the connect
