@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "game_view.h"
 
 namespace e2e {
@@ -47,6 +50,13 @@ struct NoDisplay {
     bool unset;  // DISPLAY unset, else naming a display where no server listens
 };
 
+// What the game says of the display it was given.
+std::string causeOf(const NoDisplay& kind, const std::string& display)
+{
+    if (kind.unset) return "no display available (DISPLAY is not set)";
+    return "cannot connect to the X display " + display + ": " + std::strerror(ECONNREFUSED);
+}
+
 // Printed by name in test listings.
 void PrintTo(const NoDisplay& value, std::ostream* out) { *out << value.name; }
 
@@ -72,19 +82,17 @@ TEST_P(WithoutDisplay, SaysSoInOneLineAndExitsOneAtOnce)
     WorkDir runtime;
     Environment env;
     env.unset("SDL_VIDEODRIVER").unset("WAYLAND_DISPLAY").set("XDG_RUNTIME_DIR", runtime.path());
+    const std::string display = GetParam().unset ? "" : unusedDisplay();
     if (GetParam().unset) {
         env.unset("DISPLAY");
     } else {
-        env.set("DISPLAY", unusedDisplay());
+        env.set("DISPLAY", display);
     }
     const Outcome outcome = run({gamePath()}, env, seconds(10));
     EXPECT_EQ(outcome.status, 1) << outcome.err;
     EXPECT_LT(outcome.took.count(), 2.0);
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;
-    ASSERT_FALSE(outcome.err.empty());
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_EQ(outcome.err.back(), '\n');
-    EXPECT_GT(outcome.err.size(), 10u) << "a clear line: " << outcome.err;
+    EXPECT_EQ(checkFailureLine(outcome.err, causeOf(GetParam(), display)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(End, WithoutDisplay,

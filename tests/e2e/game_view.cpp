@@ -1,10 +1,5 @@
 #include "game_view.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -138,34 +133,6 @@ std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds ti
         },
         timeout);
     return found;
-}
-
-std::string procExe(pid_t pid)
-{
-    char path[4096];
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
-    return length < 0 ? std::string() : std::string(path, static_cast<std::size_t>(length));
-}
-
-std::vector<pid_t> childrenOf(pid_t pid)
-{
-    std::vector<pid_t> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (comm) state ppid ...: the name may hold blanks and parentheses.
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == pid)
-            children.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return children;
 }
 
 }  // namespace e2e

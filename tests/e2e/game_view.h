@@ -67,7 +67,5 @@ Image reachGameOver(const Scene& scene);
 std::optional<Ended> relaunchAfterGameOver(const Scene& scene);
 // The one visible game window that belongs to another process than `old` (a relaunched game).
 std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds timeout);
-std::string procExe(pid_t pid);  // the executable a process runs
-std::vector<pid_t> childrenOf(pid_t pid);  // the processes whose parent it is
 
 }  // namespace e2e

@@ -9,12 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
-#include "game_view.h"
+#include "install_layouts.h"
 
 namespace e2e {
 namespace {
@@ -46,36 +45,11 @@ std::string linesOf(const std::string& output, const std::string& severity)
     return found;
 }
 
-std::string execOf(const fs::path& entry)
-{
-    std::ifstream in(entry);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Exec=", 0) == 0) return line.substr(5);
-    }
-    return "";
-}
-
 void expectHardened(const fs::path& game)
 {
     const Outcome checked = run({E2E_CMAKE, "-DREADELF=" E2E_READELF, "-DOBJDUMP=" E2E_OBJDUMP,
                                  "-DCET_NOTE=" E2E_CET_NOTE, "-DGAME=" + game.string(), "-P", E2E_HARDENING_CHECK});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-}
-
-// The game at `path` shows its first frame and closes with exit code 0.
-void expectPlaysAndCloses(const WorkDir& dir, const std::string& path)
-{
-    XServer x(dir);
-    Game game(x, dir, {{}, path});
-    const unsigned long window = game.waitForWindow();
-    const Image picture = x.screenshot(window);
-    EXPECT_TRUE(compareSprite(picture, asset("player.bmp"), 0, 0).exact()) << "no first frame";
-    EXPECT_EQ(readScore(picture), 0);
-    x.closeWindow(window);
-    const auto ended = game.waitForEnd(game.pid(), seconds(5));
-    ASSERT_TRUE(ended) << "still running";
-    EXPECT_TRUE(ended->exited);
-    EXPECT_EQ(ended->code, 0) << game.log();
 }
 
 class Package : public ::testing::Test {
@@ -122,34 +96,21 @@ TEST_F(Package, HoldsTheGameAndItsFilesWhereDebianWantsThem)
     EXPECT_NE(fields.out.find("Section: games\n"), std::string::npos) << fields.out;
     EXPECT_NE(fields.out.find("libsdl2-2.0-0"), std::string::npos) << "no dependencies from shlibdeps: " << fields.out;
 
-    const fs::path doc = root_ / "usr/share/doc/vorlapine";
-    for (const fs::path& file :
-         {fs::path("usr/games/vorlapine"), fs::path("usr/share/man/man6/vorlapine.6.gz"),
-          fs::path("usr/share/applications/vorlapine.desktop"), fs::path("usr/share/metainfo/vorlapine.metainfo.xml"),
-          fs::path("usr/share/icons/hicolor/64x64/apps/vorlapine.png"),
-          fs::path("usr/share/icons/hicolor/256x256/apps/vorlapine.png"), doc / "copyright", doc / "changelog.Debian.gz",
-          doc / "LICENSE", doc / "font_data.LICENSE"}) {
-        EXPECT_TRUE(fs::is_regular_file(file.is_absolute() ? file : root_ / file)) << file;
-    }
-    std::ifstream copyright(doc / "copyright");
-    std::stringstream text;
-    text << copyright.rdbuf();
+    const Install package{DEBIAN_PACKAGE, root_};
+    expectInstalled(package);
+    const std::string copyright = readFile(package.file("share/doc/vorlapine/copyright"));
     for (const char* field : {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
                               "License: Expat", "License: Bitstream-Vera", "Copyright: 2026 The Vorlapine authors"})
-        EXPECT_NE(text.str().find(field), std::string::npos) << field;
-    EXPECT_EQ(execOf(root_ / "usr/share/applications/vorlapine.desktop"), "/usr/games/vorlapine");
+        EXPECT_NE(copyright.find(field), std::string::npos) << field;
 }
 
-TEST_F(Package, ItsMetainfoEntryAndManualPagePassTheirLinters)
+// The desktop entry's linter is one of the checks of every install (expectInstalled).
+TEST_F(Package, ItsMetainfoAndManualPagePassTheirLinters)
 {
     const Outcome appstream = run({"appstreamcli", "validate", "--pedantic", "--no-net", "--no-color",
                                    (root_ / "usr/share/metainfo/vorlapine.metainfo.xml").string()});
     EXPECT_EQ(linesOf(appstream.out, "E"), "") << appstream.out;
     EXPECT_NE(appstream.out.find("vorlapine"), std::string::npos) << "validated nothing: " << appstream.out << appstream.err;
-
-    const Outcome entry = run({"desktop-file-validate", (root_ / "usr/share/applications/vorlapine.desktop").string()});
-    EXPECT_EQ(entry.status, 0) << entry.out << entry.err;
-    EXPECT_EQ(entry.out + entry.err, "");
 
     const std::string page = (root_ / "usr/share/man/man6/vorlapine.6.gz").string();
     const Outcome mandoc = run({"mandoc", "-Tlint", "-Wall", page});
@@ -169,7 +130,7 @@ TEST_F(Package, TheUnpackedGameIsHardenedPlaysAndClosesWithExitCodeZero)
     EXPECT_EQ(file.out.find(".symtab"), std::string::npos) << "not stripped";
     expectHardened(game);
     WorkDir dir;
-    expectPlaysAndCloses(dir, game.string());
+    expectPlaysAndCloses(dir, {game.string()}, "unpacked_game");
 }
 
 TEST_F(Package, TheSameBuildInstallsForOneUserWithTheGameOnThePathAndInTheMenu)
@@ -179,15 +140,9 @@ TEST_F(Package, TheSameBuildInstallsForOneUserWithTheGameOnThePathAndInTheMenu)
     const fs::path local = fs::path(dir.path()) / "home of a player" / ".local";
     runOrThrow({E2E_CMAKE, "-S", E2E_SOURCE_DIR, "-B", build_->path(), "-DVORLAPINE_INSTALL_GAMEDIR=bin"});
     runOrThrow({E2E_CMAKE, "--install", build_->path(), "--prefix", local.string()});
-    const fs::path game = local / "bin" / "vorlapine";
-    ASSERT_TRUE(fs::is_regular_file(game));
-    EXPECT_FALSE(fs::exists(local / "games"));
-
-    const fs::path entry = local / "share" / "applications" / "vorlapine.desktop";
-    const Outcome validated = run({"desktop-file-validate", entry.string()});
-    EXPECT_EQ(validated.out + validated.err, "");
-    EXPECT_EQ(execOf(entry), std::string(1, '"').append(game.string()).append(1, '"'));
-    expectPlaysAndCloses(dir, game.string());
+    const Install user{USER_INSTALL, local};
+    expectInstalled(user);
+    expectStartsFromItsEntry(dir, user);
 }
 
 }  // namespace

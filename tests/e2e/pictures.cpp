@@ -10,8 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "harness.h"
 #include "little_endian.h"
+#include "pictures.h"
+#include "processes.h"
 #include "w32.h"
 
 namespace e2e {
@@ -103,7 +104,7 @@ Image parsePpm(const std::string& bytes)
     return image;
 }
 
-void keepPicture(const Image& picture, const std::string& name)
+std::string keepPicture(const Image& picture, const std::string& name)
 {
     const std::filesystem::path dir = E2E_SHOTS_DIR;
     std::filesystem::create_directories(dir);
@@ -118,7 +119,10 @@ void keepPicture(const Image& picture, const std::string& name)
     }
     // ImageMagick's own convert; the PPM stays where it cannot make the PNG.
     const std::string convert = std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
-    if (run({convert, ppm, (dir / (name + ".png")).string()}).status == 0) std::filesystem::remove(ppm);
+    const std::string png = (dir / (name + ".png")).string();
+    if (run({convert, ppm, png}).status != 0) return ppm;
+    std::filesystem::remove(ppm);
+    return png;
 }
 
 Overlap compareSprite(const Image& picture, const Image& sprite, int x, int y, bool keyed)

@@ -2,6 +2,7 @@
 // ended first (a relaunched game is the old game's child, not ours). One line each, written
 // at once: "PID started" for the command itself, then "PID exited CODE" or "PID killed SIGNAL".
 // Returns when no process below it is left.
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "processes.h"
 
 namespace {
 
@@ -37,15 +42,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "reaper: PR_SET_CHILD_SUBREAPER: %s\n", std::strerror(errno));
         return 2;
     }
-    const pid_t child = fork();
-    if (child < 0) {
-        std::fprintf(stderr, "reaper: fork: %s\n", std::strerror(errno));
+    pid_t child = 0;
+    try {
+        // In our process group, so that ending the group ends every instance too.
+        e2e::Launch command{std::vector<std::string>(argv + 2, argv + argc)};
+        command.ownGroup = false;
+        child = e2e::spawn(command);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "reaper: %s\n", error.what());
         return 2;
-    }
-    if (child == 0) {
-        execv(argv[2], argv + 2);
-        std::fprintf(stderr, "reaper: cannot run %s: %s\n", argv[2], std::strerror(errno));
-        _exit(127);
     }
     char line[64];
     std::snprintf(line, sizeof line, "%d started\n", static_cast<int>(child));

@@ -3,27 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "game_view.h"
 
 namespace e2e {
 namespace {
-
-std::vector<std::string> commandLine(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    std::size_t at = 0;
-    while (at < raw.size()) {
-        const std::size_t end = raw.find('\0', at);
-        args.push_back(raw.substr(at, end - at));
-        at = end == std::string::npos ? raw.size() : end + 1;
-    }
-    return args;
-}
 
 // The start state: the level pose at (0, 0), no points, no game-over picture.
 bool showsStart(const Image& picture)
@@ -65,7 +49,7 @@ TEST_P(Restart, EnterAfterGameOverStartsAFreshGameAndTheOldOneExitsZero)
     const auto fresh = successor(s.x, old, seconds(15));
     ASSERT_TRUE(fresh) << "no new game window; output: " << s.game.log();
     EXPECT_EQ(std::filesystem::path(procExe(fresh->pid)), std::filesystem::path(executable));
-    EXPECT_EQ(commandLine(fresh->pid).size(), 1u) << "the new instance got arguments";
+    EXPECT_EQ(procCommandLine(fresh->pid).size(), 1u) << "the new instance got arguments";
     Image picture;
     const bool started = waitFor(
         [&] {

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "harness.h"
 #include "little_endian.h"
+#include "sound.h"
 
 namespace e2e {
 namespace {

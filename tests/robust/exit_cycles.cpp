@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -109,17 +108,6 @@ bool exitedWith(const std::optional<e2e::Ended>& ended, int code)
     return ended && ended->exited && ended->code == code;
 }
 
-pid_t parentOf(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    const std::size_t close = line.rfind(')');
-    long parent = 0;
-    if (close != std::string::npos) std::sscanf(line.c_str() + close + 1, " %*c %ld", &parent);
-    return static_cast<pid_t>(parent);
-}
-
 // The game lost after a game over, Enter pressed, and the new instance ended `lifetime` later,
 // wherever it is in its start: the old one must end with 0, the new one with 0, or of the signal
 // itself when that came before its windows.
@@ -127,7 +115,7 @@ Result runRelaunch(int cycle, double lifetime, Ending ending, const std::string&
 {
     e2e::Scene s({}, {{}, game});
     const pid_t old = s.game.pid();
-    const pid_t reaper = parentOf(old);
+    const pid_t reaper = e2e::procStat(old).value_or(e2e::ProcStat{}).parent;
     e2e::reachGameOver(s);
     s.x.tap("Return");
     const auto pressed = Clock::now();
@@ -181,18 +169,13 @@ void destroyWindow(const std::string& display, unsigned long window)
 // then sent SIGTERM: it must end within 10 s with code 1 and no fault.
 Result runLostDisplay(double lifetime, bool serverDies, const std::string& game, const std::string& head)
 {
-    const std::vector<pid_t> before = e2e::childrenOf(getpid());
     e2e::WorkDir dir;
     e2e::XServer x(dir);
-    pid_t server = 0;
-    for (pid_t child : e2e::childrenOf(getpid())) {
-        if (std::find(before.begin(), before.end(), child) == before.end()) server = child;
-    }
     e2e::Game instance(x, dir, {{}, game});
     const unsigned long window = instance.waitForWindow();
     pause(std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(lifetime)));
     if (serverDies) {
-        kill(server, SIGKILL);
+        kill(x.pid(), SIGKILL);
     } else {
         destroyWindow(x.display(), window);
         pause(milliseconds(500));
@@ -256,7 +239,7 @@ Result runCycle(const e2e::XServer& x, int cycle, const std::string& game, const
             x.keyDown("space");
         }
         std::this_thread::sleep_until(until);
-        if (const auto status = processStatus(instance.pid())) threads = status->threads;
+        if (const auto status = e2e::procStatus(instance.pid())) threads = status->threads;
         end(x, window, instance.pid(), ending);
     }
     const auto closed = Clock::now();

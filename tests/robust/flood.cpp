@@ -53,8 +53,6 @@ Display* open(const std::string& display)
     return connection;
 }
 
-
-
 // The longest time without a frame within [from, to].
 double longestGap(const std::vector<Clock::time_point>& frames, Clock::time_point from, Clock::time_point to)
 {
@@ -133,9 +131,10 @@ int main(int argc, char** argv)
         e2e::Game game(x, dir, {{}, argc > 3 ? argv[3] : ""});
         const unsigned long window = game.waitForWindow();
         FrameWatcher watcher(x.display(), window);
+        const auto cpuSeconds = [&] { return e2e::procStat(game.pid()).value_or(e2e::ProcStat{}).cpuSeconds; };
         e2e::pause(seconds(2));
         const auto floodStart = Clock::now();
-        const double cpuBefore = cpuSeconds(game.pid());
+        const double cpuBefore = cpuSeconds();
         {
             Display* flooder = open(x.display());
             if (keys) {
@@ -146,12 +145,12 @@ int main(int argc, char** argv)
             XCloseDisplay(flooder);
         }
         const auto floodEnd = Clock::now();
-        const double cpuDuring = cpuSeconds(game.pid()) - cpuBefore;
+        const double cpuDuring = cpuSeconds() - cpuBefore;
         e2e::pause(seconds(3));
         const auto watchEnd = Clock::now();
-        const std::optional<ProcessStatus> status = processStatus(game.pid());
+        const std::optional<e2e::ProcStatus> status = e2e::procStatus(game.pid());
         const long peakKb = status ? status->peakRssKb : -1;
-        const double cpuAfter = (cpuSeconds(game.pid()) - cpuBefore - cpuDuring) / since(floodEnd, watchEnd);
+        const double cpuAfter = (cpuSeconds() - cpuBefore - cpuDuring) / since(floodEnd, watchEnd);
 
         // The close request, right behind a second, shorter flood still in flight.
         {

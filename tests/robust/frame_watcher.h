@@ -1,9 +1,8 @@
-// Watching the game from outside for the robustness tools: its CPU time from /proc and the
-// frames it shows, seen as changes of a strip of sky (which scrolls every 50 ms).
+// Watching the game from outside for the robustness tools: the frames it shows, seen as changes
+// of a strip of sky (which scrolls every 50 ms).
 #pragma once
 
 #include <X11/Xlib.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <mutex>
@@ -14,9 +13,6 @@
 #include "harness.h"
 
 namespace robust {
-
-// The process's CPU time so far, in seconds (user and system).
-double cpuSeconds(pid_t pid);
 
 // Every moment at which the sky strip of the window changed, from an X connection of its own.
 class FrameWatcher {

@@ -1,17 +1,13 @@
 // The game under hostile conditions: its file replaced or deleted while it runs, standard
 // error closed, a display that never answers, termination signals at every stage, and a
 // descriptor limit too low for a display.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,8 +19,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* FAILURE_LINE = "vorlapine: cannot open a window: ";
 
 // A copy of the built game in a folder of its own, started from there.
 struct CopiedGame {
@@ -52,7 +46,7 @@ TEST(Relaunch, AfterTheFileWasReplacedStartsTheNewFile)
     ASSERT_TRUE(fresh) << "no new game window; output: " << s.game.log();
     EXPECT_EQ(procExe(fresh->pid), copy.path);
     struct stat running {};
-    ASSERT_EQ(stat(("/proc/" + std::to_string(fresh->pid) + "/exe").c_str(), &running), 0);
+    ASSERT_EQ(stat(procFile(fresh->pid, "exe").c_str(), &running), 0);
     EXPECT_EQ(running.st_ino, installed.st_ino) << "the new instance does not run the new file";
 
     s.x.closeWindow(fresh->id);
@@ -87,77 +81,6 @@ TEST(Relaunch, AfterTheFileWasDeletedRunsNothingAndNeverThePlantedDeletedName)
     EXPECT_EQ(s.game.ended().size(), 1u) << "something else was started";
 }
 
-// The game started directly (not under the reaper): its standard streams, environment and
-// signal dispositions as given, in a process group of its own.
-class Started {
-public:
-    Started(const std::vector<std::string>& argv, const Environment& env, bool closeStderr, const std::string& log)
-    {
-        std::vector<std::string> strings = environmentWith(env);
-        std::vector<char*> envp = pointers(strings);
-        std::vector<std::string> args = argv;
-        std::vector<char*> argp = pointers(args);
-
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addclosefrom_np(&files, 3);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (closeStderr) {
-            posix_spawn_file_actions_addclose(&files, 2);
-        } else {
-            posix_spawn_file_actions_adddup2(&files, 1, 2);
-        }
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&defaults, signal);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        const int failed = posix_spawnp(&pid_, argp[0], &files, &attributes, argp.data(), envp.data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&files);
-        if (failed != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
-    }
-    ~Started()
-    {
-        if (status_) return;
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The wait status once it ended within the timeout.
-    std::optional<int> waitForEnd(milliseconds timeout)
-    {
-        waitFor(
-            [&] {
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-                return status_.has_value();
-            },
-            timeout, milliseconds(5));
-        return status_;
-    }
-
-private:
-    pid_t pid_ = 0;
-    std::optional<int> status_;
-};
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(StandardStreams, WithStderrClosedAndNoSoundCardTheWindowShows)
 {
     WorkDir dir;
@@ -165,7 +88,8 @@ TEST(StandardStreams, WithStderrClosedAndNoSoundCardTheWindowShows)
     // A sound card that does not exist: ALSA writes its complaint to descriptor 2.
     Environment env = x.environment();
     env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "alsa").set("AUDIODEV", "hw:97");
-    Started game({gamePath()}, env, true, dir.file("out.log"));
+    // Started directly (not under the reaper), standard error closed.
+    Process game(Launch{{gamePath()}, env, dir.file("out.log"), true});
     unsigned long window = 0;
     waitFor(
         [&] {
@@ -174,21 +98,12 @@ TEST(StandardStreams, WithStderrClosedAndNoSoundCardTheWindowShows)
             return window != 0;
         },
         seconds(15), milliseconds(50));
-    ASSERT_NE(window, 0u) << "no window; output: " << readAll(dir.file("out.log"));
-    kill(game.pid(), SIGTERM);
+    ASSERT_NE(window, 0u) << "no window; output: " << game.output();
+    game.signal(SIGTERM);
     const auto ended = game.waitForEnd(seconds(5));
     ASSERT_TRUE(ended) << "SIGTERM did not end it";
-    EXPECT_TRUE(WIFEXITED(*ended));
-    EXPECT_EQ(WEXITSTATUS(*ended), 0);
-}
-
-// The X server this test started (the one Xvfb among its children).
-pid_t serverPid()
-{
-    for (const pid_t child : childrenOf(getpid())) {
-        if (fs::path(procExe(child)).filename() == "Xvfb") return child;
-    }
-    return 0;
+    EXPECT_TRUE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, 0);
 }
 
 // A display nobody answers on: a socket that listens and never speaks, or an X server stopped
@@ -238,16 +153,14 @@ class StoppedServer : public SilentDisplay {
 public:
     StoppedServer() : x_(dir_)
     {
-        pid_ = serverPid();
-        if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) throw std::runtime_error("cannot stop the X server");
+        if (kill(x_.pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop the X server");
     }
-    ~StoppedServer() override { kill(pid_, SIGCONT); }
+    ~StoppedServer() override { kill(x_.pid(), SIGCONT); }
     std::string display() const override { return x_.display(); }
 
 private:
     WorkDir dir_;
     XServer x_;
-    pid_t pid_ = 0;
 };
 
 struct Silence {
@@ -271,26 +184,26 @@ TEST_P(UnansweredDisplay, GivesUpWithOneLineOrEndsAtOnceOnASignal)
     WorkDir dir;
     Environment env;
     env.unset("SDL_VIDEODRIVER").unset("WAYLAND_DISPLAY").set("DISPLAY", silent->display());
-    Started game({gamePath()}, env, false, dir.file("out.log"));
+    Process game(Launch{{gamePath()}, env, dir.file("out.log")});
     if (GetParam().signal == 0) {
         // The wait has a bound of its own; this one is generous for a loaded machine.
         const auto ended = game.waitForEnd(seconds(20));
         ASSERT_TRUE(ended) << "still waiting for the display";
-        EXPECT_TRUE(WIFEXITED(*ended));
-        EXPECT_EQ(WEXITSTATUS(*ended), 1);
-        const std::string out = readAll(dir.file("out.log"));
-        EXPECT_EQ(out.rfind(FAILURE_LINE, 0), 0u) << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-        EXPECT_NE(out.find("does not answer"), std::string::npos) << out;
+        EXPECT_TRUE(ended->exited) << describe(*ended);
+        EXPECT_EQ(ended->code, 1);
+        // The game waits 5 s for the display to answer.
+        const std::string cause = "the X display " + silent->display() + " does not answer (waited 5 s)";
+        EXPECT_EQ(checkFailureLine(game.output(), cause), "");
         return;
     }
     pause(seconds(1));  // inside the connect
     const auto sent = Clock::now();
-    kill(game.pid(), GetParam().signal);
+    game.signal(GetParam().signal);
     const auto ended = game.waitForEnd(seconds(5));
     ASSERT_TRUE(ended) << "the signal did not end it";
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 1.0);
-    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == GetParam().signal) << "status " << *ended;
+    EXPECT_FALSE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, GetParam().signal) << describe(*ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, UnansweredDisplay,
@@ -315,18 +228,16 @@ TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
     XServer x(dir);
     Environment env = x.environment();
     env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
-    Started game({gamePath()}, env, false, dir.file("out.log"));
+    Process game(Launch{{gamePath()}, env, dir.file("out.log")});
     ASSERT_TRUE(waitFor([&] { return !x.windows("Vorlapine", game.pid(), true).empty(); }, seconds(15)));
-    const pid_t server = serverPid();
-    ASSERT_GT(server, 0);
-    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    ASSERT_EQ(kill(x.pid(), SIGSTOP), 0);
     pause(milliseconds(500));  // the game is now stuck waiting for the server
-    kill(game.pid(), GetParam().signal);
+    game.signal(GetParam().signal);
     const auto ended = game.waitForEnd(seconds(10));
-    kill(server, SIGCONT);
+    kill(x.pid(), SIGCONT);
     ASSERT_TRUE(ended) << "the signal did not end it";
-    EXPECT_TRUE(WIFEXITED(*ended)) << "status " << *ended;
-    EXPECT_EQ(WEXITSTATUS(*ended), 0);
+    EXPECT_TRUE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, StoppedWhilePlaying,
@@ -340,15 +251,12 @@ TEST(DescriptorLimit, TheLineNamesTheCause)
     Environment env = x.environment();
     env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
     // Standard streams and one descriptor more: not enough for the display's connections.
-    Started game({"sh", "-c", "ulimit -n 4 && exec \"$0\"", gamePath()}, env, false, dir.file("out.log"));
+    Process game(Launch{{"sh", "-c", "ulimit -n 4 && exec \"$0\"", gamePath()}, env, dir.file("out.log")});
     const auto ended = game.waitForEnd(seconds(10));
     ASSERT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(*ended));
-    EXPECT_EQ(WEXITSTATUS(*ended), 1);
-    const std::string out = readAll(dir.file("out.log"));
-    EXPECT_EQ(out.rfind(FAILURE_LINE, 0), 0u) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    EXPECT_NE(out.find(std::strerror(EMFILE)), std::string::npos) << out;
+    EXPECT_TRUE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, 1);
+    EXPECT_EQ(checkFailureLine(game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"), "");
 }
 
 }  // namespace

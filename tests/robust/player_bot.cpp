@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -92,26 +91,6 @@ void PlayerBot::steer(int target, bool vertical)
         e2e::pause(milliseconds(70));  // two ticks and a frame: the picture shows where it stopped
     }
     throw std::runtime_error("the bot could not steer the player to " + std::to_string(target));
-}
-
-std::optional<ProcessStatus> processStatus(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    if (!status) return std::nullopt;
-    ProcessStatus result;
-    std::string line;
-    bool zombie = false;
-    while (std::getline(status, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        fields >> name;
-        if (name == "VmRSS:") fields >> result.rssKb;
-        else if (name == "VmHWM:") fields >> result.peakRssKb;
-        else if (name == "Threads:") fields >> result.threads;
-        else if (name == "State:") zombie = line.find('Z') != std::string::npos;
-    }
-    if (zombie) return std::nullopt;
-    return result;
 }
 
 std::string faultReport(const std::string& log)

@@ -1,5 +1,5 @@
-// What the soak and the exit cycles share: a scripted player that steers by screenshots, and a
-// look at the game's process from outside (/proc, its output).
+// What the robustness tools share: a scripted player that steers by screenshots, and a look at
+// the game's output for signs of a fault.
 #pragma once
 
 #include <sys/types.h>
@@ -54,14 +54,6 @@ private:
     bool firing_ = false;
     mutable std::deque<std::string> trail_;
 };
-
-struct ProcessStatus {
-    long rssKb = -1;
-    long peakRssKb = -1;
-    long threads = -1;
-};
-// VmRSS, VmHWM and Threads from /proc/PID/status; nullopt once the process is gone.
-std::optional<ProcessStatus> processStatus(pid_t pid);
 
 // The first line of `log` that a sanitizer or the C++ run time writes when something went
 // wrong, or empty.

@@ -67,12 +67,13 @@ long lastReport(const std::string& path)
 void sampleEverySecond(pid_t pid, std::string gdiPath, const FrameWatcher* watcher, Clock::time_point start,
                        std::atomic<bool>* stop)
 {
-    double cpuBefore = cpuSeconds(pid);
+    double cpuBefore = e2e::procStat(pid).value_or(e2e::ProcStat{}).cpuSeconds;
     for (auto next = start + seconds(1); !stop->load(); next += seconds(1)) {
         std::this_thread::sleep_until(next);
-        const auto status = processStatus(pid);
-        if (!status) return;
-        const double cpu = cpuSeconds(pid);
+        const auto status = e2e::procStatus(pid);
+        const auto stat = e2e::procStat(pid);
+        if (!status || !stat) return;
+        const double cpu = stat->cpuSeconds;
         const auto frames = watcher->frames();
         const int lastSecond = static_cast<int>(
             std::count_if(frames.begin(), frames.end(), [&](auto t) { return t >= next - seconds(1) && t < next; }));

@@ -4,7 +4,6 @@
 // with the fire key held, and of a few seconds of screenshots the busiest one is kept: the one
 // that shows the most that is not sky (the boss whole, enemies, shots).
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "game_view.h"
@@ -37,9 +36,8 @@ int main(int argc, char** argv)
             pause(milliseconds(250));
         }
         bot.holdFire(false);
-        keepPicture(best, "gameplay");
+        const std::string kept = keepPicture(best, "gameplay");
         // -strip: no time stamps in the file, so a picture that did not change keeps its bytes.
-        const std::string kept = std::filesystem::path(E2E_SHOTS_DIR) / "gameplay.png";
         const Outcome written = run({"/usr/bin/convert", kept, "-strip", argv[1]});
         if (written.status != 0) throw std::runtime_error("convert failed: " + written.err);
         scene.x.closeWindow(scene.window);

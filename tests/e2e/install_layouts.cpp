@@ -1,0 +1,162 @@
+#include "install_layouts.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "game_view.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::pair<int, int> pngSize(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in || !std::equal(SIGNATURE, SIGNATURE + 8, head) || std::string(head + 12, head + 16) != "IHDR") return {0, 0};
+    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    return {be32(16), be32(20)};
+}
+
+// The Exec value that names the program at `path`: quoted when the path holds a character the
+// Desktop Entry format reserves. The test's folders hold none that would need escaping too.
+std::string execNaming(const std::string& path)
+{
+    if (path.find_first_of("\"`$\\%") != std::string::npos)
+        throw std::invalid_argument("a path the check cannot quote: " + path);
+    if (path.find_first_of(" \t\n'><~|&;*?#()") == std::string::npos) return path;
+    return '"' + path + '"';
+}
+
+}  // namespace
+
+fs::path Install::namedGame() const
+{
+    if (layout.namedPrefix == nullptr) return game();
+    return fs::path(layout.namedPrefix) / layout.gameDir / "vorlapine";
+}
+
+std::map<std::string, std::string> desktopEntry(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::map<std::string, std::string> keys;
+    std::string line;
+    bool inEntry = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (inEntry && equals != std::string::npos) keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
+std::vector<std::string> execCommand(const std::string& exec)
+{
+    // Words apart at blanks; a quoted word may hold blanks, and \" \` \$ \\ for those characters.
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else word += c == '\\' && i + 1 < exec.size() ? exec[++i] : c;
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    // Field codes (%f, %U, ...) stand for files to open: there are none.
+    std::erase_if(words, [](const std::string& w) { return w.size() == 2 && w[0] == '%' && w[1] != '%'; });
+    return words;
+}
+
+void expectInstalled(const Install& install)
+{
+    SCOPED_TRACE(std::string(install.layout.name) + " install in " + install.folder.string());
+    const fs::path game = install.game();
+    ASSERT_TRUE(fs::is_regular_file(game)) << game;
+    EXPECT_EQ(access(game.c_str(), X_OK), 0) << game << " is not executable";
+    EXPECT_FALSE(fs::exists(install.file(install.layout.otherGameDir))) << "a game folder of another layout";
+
+    std::vector<InstalledFile> files(std::begin(INSTALLED_FILES), std::end(INSTALLED_FILES));
+    if (install.layout.debianDocs) files.insert(files.end(), std::begin(DEBIAN_DOCS), std::end(DEBIAN_DOCS));
+    for (const InstalledFile& file : files) {
+        const fs::path path = install.file(file.path);
+        EXPECT_TRUE(fs::is_regular_file(path)) << "no " << file.what << " at " << path;
+        if (file.iconSize != 0) {
+            EXPECT_EQ(pngSize(path), (std::pair<int, int>{file.iconSize, file.iconSize})) << path;
+        }
+    }
+
+    requireTools({{"desktop-file-validate", "desktop-file-utils"}});
+    const Outcome validated = run({"desktop-file-validate", install.entry().string()});
+    EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
+    EXPECT_EQ(validated.out + validated.err, "") << "the validator has remarks";
+    auto keys = desktopEntry(install.entry());
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], "Vorlapine");
+    EXPECT_FALSE(keys["Comment"].empty());
+    EXPECT_EQ(keys["Icon"], "vorlapine");
+    EXPECT_EQ(keys["Terminal"], "false");
+    EXPECT_EQ(keys["Exec"], execNaming(install.namedGame().string()));
+    std::vector<std::string> categories;
+    std::istringstream list(keys["Categories"]);
+    for (std::string category; std::getline(list, category, ';');) categories.push_back(category);
+    EXPECT_NE(std::find(categories.begin(), categories.end(), "Game"), categories.end());
+    EXPECT_NE(std::find(categories.begin(), categories.end(), "ActionGame"), categories.end());
+}
+
+void expectStartsFromItsEntry(const WorkDir& dir, const Install& install)
+{
+    SCOPED_TRACE(std::string(install.layout.name) + " install in " + install.folder.string());
+    const auto keys = desktopEntry(install.entry());
+    ASSERT_TRUE(keys.count("Exec"));
+    const std::vector<std::string> command = execCommand(keys.at("Exec"));
+    ASSERT_FALSE(command.empty());
+    // No search of the PATH: the entry names the game by its full path, whatever the prefix.
+    const fs::path program = command.front();
+    ASSERT_TRUE(program.is_absolute()) << program;
+    ASSERT_TRUE(fs::exists(program)) << program;
+    EXPECT_EQ(fs::canonical(program), fs::canonical(install.game()));
+    expectPlaysAndCloses(dir, command, std::string("installed_game_") + install.layout.name);
+}
+
+void expectPlaysAndCloses(const WorkDir& dir, const std::vector<std::string>& command, const std::string& picture)
+{
+    ASSERT_FALSE(command.empty());
+    XServer x(dir);
+    Game game(x, dir, {std::vector<std::string>(command.begin() + 1, command.end()), command.front()});
+    const unsigned long window = game.waitForWindow();
+    const Image shown = x.screenshot(window);
+    keepPicture(shown, picture);
+    EXPECT_TRUE(compareSprite(shown, asset("player.bmp"), 0, 0).exact()) << "no first frame";
+    EXPECT_EQ(readScore(shown), 0);
+    x.closeWindow(window);
+    const auto ended = game.waitForEnd(game.pid(), seconds(5));
+    ASSERT_TRUE(ended) << "still running";
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0) << game.log();
+}
+
+}  // namespace e2e

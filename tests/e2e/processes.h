@@ -1,0 +1,155 @@
+// The processes of the end-to-end tests and the robustness tools: programs started with our
+// environment changed, run to their end or left running beside the test, waited for with a
+// timeout, and what /proc tells of a process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// --- Starting and waiting ------------------------------------------------------------------
+
+struct Environment {
+    std::vector<std::pair<std::string, std::optional<std::string>>> changes;  // nullopt: unset
+    Environment& set(const std::string& name, const std::string& value);
+    Environment& unset(const std::string& name);
+};
+
+// Our own environment with the changes made, as NAME=VALUE strings for a new process.
+std::vector<std::string> environmentWith(const Environment& env);
+// The strings as the null-ended array of pointers that exec takes; valid while they live.
+std::vector<char*> pointers(std::vector<std::string>& strings);
+
+// What a new process gets. Its input is /dev/null; its output and error go to the log file
+// (error closed instead where asked), else they stay ours; `descriptors` gives it some of ours
+// besides, under its own numbers; nothing else of ours stays open in it. It starts with no
+// signal blocked and the termination signals at their defaults, whatever ours are.
+struct Launch {
+    std::vector<std::string> argv;  // the program is looked up on PATH
+    Environment environment = {};   // changes to ours
+    std::string log = {};           // output and error, appended to a file made empty first
+    bool closeStderr = false;
+    std::vector<std::pair<int, int>> descriptors = {};  // (ours, its number)
+    bool ownGroup = true;  // a process group of its own, so that all it starts can be ended with it
+};
+
+// Starts the program; its pid. Throws when it cannot be started.
+pid_t spawn(const Launch& launch);
+
+struct Ended {
+    bool exited = false;  // else killed by a signal
+    int code = 0;         // exit code or signal
+};
+std::string describe(const Ended& ended);  // "exit code 1", "killed by signal 15"
+
+// A program we started, ended with everything in its process group when this goes, unless it
+// has been seen to end.
+class Process {
+public:
+    explicit Process(const Launch& launch);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running() const;  // false once it has ended, collected or not
+    // How it ended, collected, if it did within the timeout.
+    std::optional<Ended> waitForEnd(milliseconds timeout);
+    void signal(int number) const;  // to the process alone
+    void endGroup();                // SIGKILL to its whole group, and it collected
+    std::string output() const;     // what it wrote to its log so far
+
+private:
+    pid_t pid_ = 0;
+    std::optional<Ended> ended_;
+    std::string log_;
+};
+
+struct Outcome {
+    int status = -1;  // exit code; 128 + signal when killed; -1 on timeout
+    std::string out;
+    std::string err;
+    std::chrono::duration<double> took{};
+};
+
+// Runs a program (looked up on PATH) to its end, killed after `timeout`.
+Outcome run(const std::vector<std::string>& argv, const Environment& env = {}, milliseconds timeout = seconds(20));
+// Fails loudly when one of the tools (with the Debian packages that bring them) is not installed.
+void requireTools(const std::vector<std::pair<std::string, std::string>>& tools);
+void requireTools();  // those of the X server and its clients: Xvfb, xdotool, import, xwininfo
+// Waits until `done` holds, asking every `interval`; false when `timeout` passed first.
+bool waitFor(const std::function<bool()>& done, milliseconds timeout, milliseconds interval = milliseconds(10));
+void pause(milliseconds time);
+
+// The whole file, empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// A temporary folder of one test, removed at the end.
+class WorkDir {
+public:
+    WorkDir();
+    ~WorkDir();
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A program left running beside the test (a window manager, a compositor), its output going to
+// `logPath`; ended, with all it started, with this object.
+class Background {
+public:
+    Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath);
+    bool running() const { return process_.running(); }  // false once it has ended by itself
+
+private:
+    Process process_;
+};
+
+// --- What /proc tells of a process ---------------------------------------------------------
+
+std::string procFile(pid_t pid, const std::string& name);  // "/proc/PID/NAME"
+
+// From /proc/PID/stat; nullopt once the process is gone (a zombie is not gone yet).
+struct ProcStat {
+    char state = '?';  // R running, S sleeping, T stopped, Z a zombie, ...
+    pid_t parent = 0;
+    double cpuSeconds = 0;  // user and system time so far
+};
+std::optional<ProcStat> procStat(pid_t pid);
+
+// VmRSS, VmHWM and Threads from /proc/PID/status; nullopt once the process is gone or a zombie.
+struct ProcStatus {
+    long rssKb = -1;
+    long peakRssKb = -1;
+    long threads = -1;
+};
+std::optional<ProcStatus> procStatus(pid_t pid);
+
+std::string procExe(pid_t pid);                       // the executable it runs; empty once gone
+std::vector<std::string> procCommandLine(pid_t pid);  // its arguments, the name it was run by first
+std::vector<pid_t> childrenOf(pid_t pid);             // the processes whose parent it is
+
+// A System V shared-memory segment mapped into a process (as /proc/PID/maps lists it).
+struct SharedSegment {
+    unsigned long id = 0;    // the segment's id: the same in every process that maps it
+    std::size_t bytes = 0;   // as mapped: its size rounded up to whole pages
+};
+std::vector<SharedSegment> sharedSegments(pid_t pid);
+
+}  // namespace e2e
