@@ -1,12 +1,22 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# Every test of the labels core, w32 and win, for the sanitizer builds (CMakePresets.json).
+# Every test of the labels core, w32, win and assets, for the sanitizer builds (CMakePresets.json).
 add_custom_target(unit-tests)
 
-# vorlapine_test(NAME LABEL SOURCES... [LIBS libs...] [ENV vars...])
-# One GoogleTest executable whose cases are registered with CTest under LABEL.
-function(vorlapine_test name label)
+# The label of a test: the folder under tests/ (or the project's top folder) it is defined in.
+function(vorlapine_test_label variable)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^\\.\\.")
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  set(${variable} ${folder} PARENT_SCOPE)
+endfunction()
+
+# vorlapine_test(NAME SOURCES... [LIBS libs...] [ENV vars...])
+# One GoogleTest executable whose cases are registered with CTest, labelled by their folder.
+function(vorlapine_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
@@ -15,7 +25,8 @@ function(vorlapine_test name label)
   if(ARG_ENV)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENV}")
   endif()
-  if(label MATCHES "^(core|w32|win)$")
+  vorlapine_test_label(label)
+  if(label MATCHES "^(core|w32|win|assets)$")
     add_dependencies(unit-tests ${name})
   endif()
   gtest_discover_tests(${name}
