@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "processes.h"
 #include "demo.h"
 #include "x_close.h"
 
@@ -215,6 +216,39 @@ TEST_F(DemoOnX, FramesFromTheBackBufferShowExactlyOnEveryPath)
     EXPECT_EQ("", shows(900, 620)) << "a window larger than the frame";
     tool({"xdotool", "windowsize", window, "700", "500"});
     EXPECT_EQ("", shows(700, 500)) << "straight again, in a smaller window";
+    tool({"xdotool", "key", "alt+F4"});
+    EXPECT_EQ(waitForExit(demo, 5000), 0);
+}
+
+// A back buffer kept beyond the paint and drawn into afterwards: the window goes on showing the
+// frame as it was at the copy, on the straight path and on the paints through the surface between.
+TEST_F(DemoOnX, AKeptBackBufferDrawnIntoAfterThePaintIsNeverShownSo)
+{
+    startDemo({"kept"});
+    auto exact = [](const Picture& picture) {
+        if (picture.width != 784 || picture.height != 561) return false;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.at(x, y) != demoFrameColor(x, y)) return false;
+        return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!exact(screenshot()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The frames come about every 30 ms, the two kinds of paint in turn: many screenshots meet both.
+    int wrong = 0;
+    for (int shot = 0; shot < 30; ++shot) {
+        if (!exact(screenshot())) ++wrong;
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    }
+    EXPECT_EQ(wrong, 0) << "screenshots of 30 showed something else than the frame";
+    // It went the straight way: its back buffer lives in memory the X server shares.
+    const std::size_t bytes = static_cast<std::size_t>(DEMO_FRAME_WIDTH) * DEMO_FRAME_HEIGHT * 4;
+    int shared = 0;
+    for (const e2e::SharedSegment& segment : e2e::sharedSegments(demo.pid)) {
+        if (segment.bytes >= bytes && segment.bytes < bytes + 4096) ++shared;
+    }
+    EXPECT_EQ(shared, 1) << "the kept back buffer is not shared with the X server";
     tool({"xdotool", "key", "alt+F4"});
     EXPECT_EQ(waitForExit(demo, 5000), 0);
 }

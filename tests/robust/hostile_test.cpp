@@ -222,6 +222,7 @@ void PrintTo(const Ender& value, std::ostream* out) { *out << value.name; }
 
 class StoppedWhilePlaying : public ::testing::TestWithParam<Ender> {};
 
+// The game stuck in the stopped server cannot close its window: it says so in one line and ends.
 TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
 {
     WorkDir dir;
@@ -238,6 +239,8 @@ TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
     ASSERT_TRUE(ended) << "the signal did not end it";
     EXPECT_TRUE(ended->exited) << describe(*ended);
     EXPECT_EQ(ended->code, 0);
+    EXPECT_EQ(game.output(),
+              "vorlapine: still running 5 s after the termination signal (the display does not answer); ending now\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, StoppedWhilePlaying,

@@ -62,7 +62,20 @@ DWORD WINAPI keepSleeping(LPVOID)
     return 0;
 }
 
-bool paintFrames = false;
+enum class Painting { box, frames, kept };
+Painting painting = Painting::box;
+
+void drawFrame(HBITMAP bitmap)
+{
+    if (const w32::Framebuffer* pixels = w32::bitmapPixels(bitmap)) {
+        for (int y = 0; y < pixels->height; ++y)
+            for (int x = 0; x < pixels->width; ++x) {
+                const COLORREF c = demoFrameColor(x, y);
+                pixels->pixels[static_cast<std::size_t>(y) * pixels->pitch + x] =
+                    (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+    }
+}
 
 // As the game's compositor: a back buffer compatible with the window, made, drawn, copied
 // to the window and deleted in every paint.
@@ -73,14 +86,7 @@ void paintFrame(HWND window)
     HDC back = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT);
     HGDIOBJ old = SelectObject(back, bitmap);
-    if (const w32::Framebuffer* pixels = w32::bitmapPixels(bitmap)) {
-        for (int y = 0; y < pixels->height; ++y)
-            for (int x = 0; x < pixels->width; ++x) {
-                const COLORREF c = demoFrameColor(x, y);
-                pixels->pixels[static_cast<std::size_t>(y) * pixels->pitch + x] =
-                    (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            }
-    }
+    drawFrame(bitmap);
     BitBlt(dc, 0, 0, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT, back, 0, 0, SRCCOPY);
     // Drawn after the blit: the window must not show it.
     TextOutA(back, DEMO_BOX_X, DEMO_BOX_Y, "after the blit", 14);
@@ -91,10 +97,45 @@ void paintFrame(HWND window)
     demoRecord.frames.store(demoRecord.frames.load() + 1);
 }
 
+// As a program that keeps its back buffer from one paint to the next: every other paint draws the
+// frame into it, copies it whole to the window and, once the paint is over, draws into the back
+// buffer again; the paints between only draw text into the window itself (past its edge, so
+// nothing of it shows), which brings the window's pixels up to what it shows and presents them.
+// The window must never show what was drawn after the whole copy.
+void paintKept(HWND window)
+{
+    static HDC back = nullptr;
+    static HBITMAP bitmap = nullptr;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (back == nullptr) {
+        back = CreateCompatibleDC(dc);
+        bitmap = CreateCompatibleBitmap(dc, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT);
+        SelectObject(back, bitmap);
+    }
+    const int frame = demoRecord.frames.load() + 1;
+    const bool whole = frame % 2 == 1;
+    if (whole) {
+        drawFrame(bitmap);
+        BitBlt(dc, 0, 0, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT, back, 0, 0, SRCCOPY);
+    } else {
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkColor(dc, RGB(0, 0, 0));
+        TextOutA(dc, DEMO_FRAME_WIDTH, DEMO_FRAME_HEIGHT, "x", 1);
+    }
+    EndPaint(window, &ps);
+    if (whole) TextOutA(back, DEMO_BOX_X, DEMO_BOX_Y, "after the paint", 15);
+    demoRecord.frames.store(frame);
+}
+
 void paint(HWND window)
 {
-    if (paintFrames) {
+    if (painting == Painting::frames) {
         paintFrame(window);
+        return;
+    }
+    if (painting == Painting::kept) {
+        paintKept(window);
         return;
     }
     PAINTSTRUCT ps;
@@ -145,7 +186,8 @@ LRESULT CALLBACK DemoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    paintFrames = commandLine != nullptr && std::strcmp(commandLine, "frames") == 0;
+    if (commandLine != nullptr && std::strcmp(commandLine, "frames") == 0) painting = Painting::frames;
+    if (commandLine != nullptr && std::strcmp(commandLine, "kept") == 0) painting = Painting::kept;
     makeTone();
     WNDCLASSA windowClass{};
     windowClass.style = CS_VREDRAW | CS_HREDRAW;

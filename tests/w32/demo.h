@@ -14,7 +14,8 @@ inline constexpr COLORREF DEMO_START_COLOR = RGB(0, 0, 255);
 
 // Run with the command line "frames", the program paints as the game does instead: a picture
 // of DEMO_FRAME_WIDTH x DEMO_FRAME_HEIGHT drawn into a new back buffer at every paint, then
-// copied to the window's corner in one blit. Its colour at (x, y):
+// copied to the window's corner in one blit. With "kept" it keeps one back buffer for all its
+// paints and draws into it after the paint (demo.cpp). The picture's colour at (x, y):
 inline constexpr int DEMO_FRAME_WIDTH = 800;
 inline constexpr int DEMO_FRAME_HEIGHT = 600;
 inline COLORREF demoFrameColor(int x, int y)
