@@ -265,9 +265,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                               y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight);
     if (hostWindow == 0) return nullptr;
 
-    auto record = std::make_unique<W32Window>();
-    *record = {windowClass->procedure, windowClass->background, hostWindow, true, false, false, false, 0, false,
-               false, {0, 0, 0, 0}};
+    auto record = std::make_unique<W32Window>();  // every other field zero: hidden, valid
+    record->procedure = windowClass->procedure;
+    record->background = windowClass->background;
+    record->hostWindow = hostWindow;
+    record->alive = true;
     HWND window = record.get();
     windows.push_back(std::move(record));
     if (SendMessageA(window, WM_CREATE, 0, 0) == -1) {
