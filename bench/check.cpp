@@ -18,7 +18,7 @@ namespace {
 
 constexpr int EXPECTED_WIDTH = 784;  // the client area of an 800 x 600 window
 constexpr int EXPECTED_HEIGHT = 561;
-constexpr int MAX_REPORTED = 10;     // differences printed per scene
+constexpr int MAX_REPORTED = 10;  // differences printed per scene
 
 // The wrap at both of its ends, at a few places between, and the unshifted sky.
 constexpr std::int32_t OFFSETS[] = {-1, -2, -17, -300, -399, -400, -555, -798, -799, -800};
@@ -63,8 +63,8 @@ long compare(const char* what, const Scene& scene, std::int32_t offset, const Pi
         if (*printed < MAX_REPORTED) {
             ++*printed;
             std::printf("  %s %s offset %d: pixel (%d, %d) is %06X in our frame, %06X in the SDL2 frame\n", what,
-                        scene.name, offset, static_cast<int>(i % width), static_cast<int>(i / width),
-                        ours[i], theirs[i]);
+                        scene.name, offset, static_cast<int>(i % width), static_cast<int>(i / width), ours[i],
+                        theirs[i]);
         }
         ++differences;
     }
@@ -87,8 +87,7 @@ void describeScene(const Scene& scene)
                 world.bossPhase.load() != 0 ? "drawn with its label" : "absent", world.gameOver != 0 ? "yes" : "no");
 }
 
-void writePpm(const char* directory, const Scene& scene, const char* what, const Pixels& pixels, int width,
-              int height)
+void writePpm(const char* directory, const Scene& scene, const char* what, const Pixels& pixels, int width, int height)
 {
     const std::string path = std::string(directory) + "/" + scene.name + "-" + what + ".ppm";
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -22,10 +22,7 @@ std::uint8_t* window = nullptr;
 int windowWidth = 0;
 int windowHeight = 0;
 
-std::uint8_t* backRow(int y)
-{
-    return back + static_cast<std::size_t>(y) * BACK_ROW_BYTES;
-}
+std::uint8_t* backRow(int y) { return back + static_cast<std::size_t>(y) * BACK_ROW_BYTES; }
 
 // Row y of the picture, top row 0, in the bottom-up stored rows.
 const std::uint8_t* imageRow(const EmbeddedImage& image, int y)

@@ -11,7 +11,7 @@ namespace bench {
 namespace {
 
 constexpr std::int32_t IMAGE_IDS[] = {
-    IDB_BACKGROUND, IDB_PLAYER, IDB_PLAYER_UP, IDB_PLAYER_DOWN, IDB_BULLET,   IDB_ENEMY,
+    IDB_BACKGROUND, IDB_PLAYER, IDB_PLAYER_UP, IDB_PLAYER_DOWN, IDB_BULLET,    IDB_ENEMY,
     IDB_ENEMY_HIT,  IDB_BOSS,   IDB_BOSS_HIT,  IDB_BOSS_RAGE,   IDB_GAME_OVER,
 };
 constexpr std::size_t IMAGE_COUNT = std::size(IMAGE_IDS);
@@ -27,10 +27,7 @@ std::uint32_t read32(const std::uint8_t* p)
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint16_t read16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 void put32(std::uint8_t* p, std::uint32_t value)
 {

@@ -9,7 +9,7 @@ namespace bench {
 
 struct EmbeddedImage {
     std::int32_t id;
-    const std::uint8_t* dib;         // the resource's bytes, in place
+    const std::uint8_t* dib;  // the resource's bytes, in place
     std::size_t dibSize;
     int width;
     int height;

@@ -66,28 +66,28 @@ private:
     std::map<std::string, std::vector<double>> samples_;
 };
 
-std::string nameOf(const FrameKind& kind, const Scene& scene)
-{
-    return std::string(kind.name) + "/" + scene.name;
-}
+std::string nameOf(const FrameKind& kind, const Scene& scene) { return std::string(kind.name) + "/" + scene.name; }
 
 // Times the kind's frame in `scene`; every frame starts from the scene's positions with the
 // next offset.
 void registerFrame(const FrameKind& kind, const Scene& scene)
 {
     const std::string name = nameOf(kind, scene);
-    benchmark::RegisterBenchmark(name.c_str(), [at = &scene, draw = kind.draw](benchmark::State& state) {
-        const Scene& scene = *at;
-        std::uint64_t count = 0;
-        bench::setUpScene(scene, bench::offsetOfFrame(count));
-        for (auto _ : state) {
-            bench::resetScene(scene, bench::offsetOfFrame(count++));
-            draw();
-            benchmark::ClobberMemory();
-        }
-        if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
-        state.SetItemsProcessed(state.iterations());
-    })->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [at = &scene, draw = kind.draw](benchmark::State& state) {
+                                     const Scene& scene = *at;
+                                     std::uint64_t count = 0;
+                                     bench::setUpScene(scene, bench::offsetOfFrame(count));
+                                     for (auto _ : state) {
+                                         bench::resetScene(scene, bench::offsetOfFrame(count++));
+                                         draw();
+                                         benchmark::ClobberMemory();
+                                     }
+                                     if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
+                                     state.SetItemsProcessed(state.iterations());
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
 }
 
 // Colours as the library's own reporter would choose them: --benchmark_color, else a terminal.
@@ -110,20 +110,25 @@ void registerPaced(const FrameKind& kind, const Scene& scene)
 {
     constexpr useconds_t GAME_FRAME_GAP_US = 19000;
     const std::string name = "paced-" + nameOf(kind, scene);
-    benchmark::RegisterBenchmark(name.c_str(), [at = &scene, draw = kind.draw](benchmark::State& state) {
-        const Scene& scene = *at;
-        std::uint64_t count = 0;
-        bench::setUpScene(scene, bench::offsetOfFrame(count));
-        for (auto _ : state) {
-            state.PauseTiming();
-            usleep(GAME_FRAME_GAP_US);
-            bench::resetScene(scene, bench::offsetOfFrame(count++));
-            state.ResumeTiming();
-            draw();
-            benchmark::ClobberMemory();
-        }
-        if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
-    })->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(100)->Repetitions(3);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [at = &scene, draw = kind.draw](benchmark::State& state) {
+                                     const Scene& scene = *at;
+                                     std::uint64_t count = 0;
+                                     bench::setUpScene(scene, bench::offsetOfFrame(count));
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         usleep(GAME_FRAME_GAP_US);
+                                         bench::resetScene(scene, bench::offsetOfFrame(count++));
+                                         state.ResumeTiming();
+                                         draw();
+                                         benchmark::ClobberMemory();
+                                     }
+                                     if (!bench::sceneIntact(scene)) state.SkipWithError("a frame changed the scene");
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->Iterations(100)
+        ->Repetitions(3);
 }
 
 // "1.23", or "n/a" when either time is missing.
@@ -153,20 +158,11 @@ std::string percent(double share)
 }
 
 // The kinds a summary line gives.
-bool otherThanOurs(const FrameKind& kind)
-{
-    return !kind.ours;
-}
+bool otherThanOurs(const FrameKind& kind) { return !kind.ours; }
 
-bool steadyOtherThanOurs(const FrameKind& kind)
-{
-    return kind.steady && !kind.ours;
-}
+bool steadyOtherThanOurs(const FrameKind& kind) { return kind.steady && !kind.ours; }
 
-bool coreShareShown(const FrameKind& kind)
-{
-    return kind.coreShare;
-}
+bool coreShareShown(const FrameKind& kind) { return kind.coreShare; }
 
 // "frame/floor play 1.05 boss 1.07 over 1.13; frame/sdl2 play ...": for every kind `chosen`
 // takes, its label and each scene's figure, the kinds joined by "; ".
@@ -184,15 +180,9 @@ std::string summaryOf(bool (*chosen)(const FrameKind&), std::string (*label)(con
 }
 
 // The labels of a summary line's kinds: "frame/KIND" for our frame over the kind, or "KIND".
-std::string oursOver(const FrameKind& kind)
-{
-    return std::string(bench::ourKind().name) + "/" + kind.name;
-}
+std::string oursOver(const FrameKind& kind) { return std::string(bench::ourKind().name) + "/" + kind.name; }
 
-std::string kindName(const FrameKind& kind)
-{
-    return kind.name;
-}
+std::string kindName(const FrameKind& kind) { return kind.name; }
 
 }  // namespace
 
@@ -228,8 +218,7 @@ int main(int argc, char** argv)
     }
     if (check) return bench::runCheck(dumpDirectory);
 
-    for (const Scene& scene : bench::SCENES)
-        bench::registerSteady(scene);
+    for (const Scene& scene : bench::SCENES) bench::registerSteady(scene);
     for (const Scene& scene : bench::SCENES) {
         for (const FrameKind& kind : bench::FRAME_KINDS) registerFrame(kind, scene);
     }

@@ -36,8 +36,8 @@ bool ourFrameStart()
         std::fprintf(stderr, "vorlapine-bench: cannot register the window class\n");
         return false;
     }
-    gameWindow = CreateWindowExA(0, WINDOW_CLASS, WINDOW_CLASS, WS_OVERLAPPEDWINDOW, 0, 0, WINDOW_WIDTH,
-                                 WINDOW_HEIGHT, nullptr, nullptr, appInstance, nullptr);
+    gameWindow = CreateWindowExA(0, WINDOW_CLASS, WINDOW_CLASS, WS_OVERLAPPEDWINDOW, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT,
+                                 nullptr, nullptr, appInstance, nullptr);
     if (gameWindow == nullptr) {
         std::fprintf(stderr, "vorlapine-bench: cannot create the window\n");
         return false;
@@ -45,10 +45,7 @@ bool ourFrameStart()
     return true;
 }
 
-void ourFrame()
-{
-    frameStep();
-}
+void ourFrame() { frameStep(); }
 
 WindowPixels ourWindowPixels()
 {

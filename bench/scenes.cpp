@@ -31,7 +31,7 @@ constexpr std::int32_t BOSS_SHOT_COLUMNS[] = {130, 230, 330, 430, 630};
 
 constexpr Spot PLAY_PLAYER = {60, 280};  // front point (178, 292): no enemy box holds it
 constexpr Spot BOSS_PLAYER = {20, 300};
-constexpr Spot BOSS_AT = {550, 200};     // entered, waiting for a direction that never comes
+constexpr Spot BOSS_AT = {550, 200};  // entered, waiting for a direction that never comes
 
 void placeShots(const std::int32_t* rows, int rowCount, const std::int32_t* columns, int columnCount)
 {

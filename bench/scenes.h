@@ -29,10 +29,7 @@ void resetScene(const Scene& scene, std::int32_t offset);
 
 // The background offset of frame number `frame`: -1, -2, ... -800, then again from -1,
 // so that every wrap of the sky is timed.
-inline std::int32_t offsetOfFrame(std::uint64_t frame)
-{
-    return -static_cast<std::int32_t>(1 + frame % 800);
-}
+inline std::int32_t offsetOfFrame(std::uint64_t frame) { return -static_cast<std::int32_t>(1 + frame % 800); }
 
 // True when the World still holds the scene after a frame: no game over in play, no hit, no
 // boss start. Used by the check.

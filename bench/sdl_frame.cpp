@@ -164,9 +164,6 @@ void sdlFrame(bool keepBackSurface)
     if (!keepBackSurface) SDL_FreeSurface(back);
 }
 
-SDL_Surface* sdlWindowSurface()
-{
-    return window;
-}
+SDL_Surface* sdlWindowSurface() { return window; }
 
 }  // namespace bench

@@ -41,47 +41,54 @@ double median(std::vector<double> values)
 void registerSteady(const Scene& scene)
 {
     const std::string name = std::string("steady/") + scene.name;
-    benchmark::RegisterBenchmark(name.c_str(), [at = &scene](benchmark::State& state) {
-        const Scene& scene = *at;
-        Samples& times = samples[scene.name];
-        times.clear();
-        // Each round's kinds and where their times go, found before the rounds start.
-        struct Lane {
-            const FrameKind* kind;
-            std::vector<double>* times;
-        };
-        std::vector<Lane> lanes;
-        for (const FrameKind& kind : FRAME_KINDS) {
-            if (!kind.steady) continue;
-            std::vector<double>& lane = times[kind.name];
-            lane.reserve(ROUNDS);
-            lanes.push_back({&kind, &lane});
-        }
-        std::uint64_t count = 0;
-        setUpScene(scene, offsetOfFrame(count));
-        for (auto _ : state) {
-            const std::int32_t offset = offsetOfFrame(count);
-            // The order turns from round to round, so that no kind always follows the same one.
-            for (std::size_t k = 0; k < lanes.size(); ++k) {
-                const Lane& lane = lanes[(k + count) % lanes.size()];
-                resetScene(scene, offset);
-                const auto start = std::chrono::steady_clock::now();
-                lane.kind->draw();
-                benchmark::ClobberMemory();
-                const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-                lane.times->push_back(took.count());
-            }
-            ++count;
-        }
-        if (!sceneIntact(scene)) {
-            times.clear();
-            state.SkipWithError("a frame changed the scene");
-            return;
-        }
-        // The median microseconds of each kind, beside the round's time in the table.
-        for (const Lane& lane : lanes)
-            state.counters[std::string(lane.kind->name) + "_us"] = median(*lane.times);
-    })->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(ROUNDS)->Repetitions(1);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [at = &scene](benchmark::State& state) {
+                                     const Scene& scene = *at;
+                                     Samples& times = samples[scene.name];
+                                     times.clear();
+                                     // Each round's kinds and where their times go, found before the rounds start.
+                                     struct Lane {
+                                         const FrameKind* kind;
+                                         std::vector<double>* times;
+                                     };
+                                     std::vector<Lane> lanes;
+                                     for (const FrameKind& kind : FRAME_KINDS) {
+                                         if (!kind.steady) continue;
+                                         std::vector<double>& lane = times[kind.name];
+                                         lane.reserve(ROUNDS);
+                                         lanes.push_back({&kind, &lane});
+                                     }
+                                     std::uint64_t count = 0;
+                                     setUpScene(scene, offsetOfFrame(count));
+                                     for (auto _ : state) {
+                                         const std::int32_t offset = offsetOfFrame(count);
+                                         // The order turns from round to round, so that no kind always follows the same
+                                         // one.
+                                         for (std::size_t k = 0; k < lanes.size(); ++k) {
+                                             const Lane& lane = lanes[(k + count) % lanes.size()];
+                                             resetScene(scene, offset);
+                                             const auto start = std::chrono::steady_clock::now();
+                                             lane.kind->draw();
+                                             benchmark::ClobberMemory();
+                                             const std::chrono::duration<double, std::micro> took =
+                                                 std::chrono::steady_clock::now() - start;
+                                             lane.times->push_back(took.count());
+                                         }
+                                         ++count;
+                                     }
+                                     if (!sceneIntact(scene)) {
+                                         times.clear();
+                                         state.SkipWithError("a frame changed the scene");
+                                         return;
+                                     }
+                                     // The median microseconds of each kind, beside the round's time in the table.
+                                     for (const Lane& lane : lanes)
+                                         state.counters[std::string(lane.kind->name) + "_us"] = median(*lane.times);
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->Iterations(ROUNDS)
+        ->Repetitions(1);
 }
 
 SteadyRatio steadyRatio(const Scene& scene, const FrameKind& kind)

@@ -26,8 +26,10 @@ void moveRight()
 // Under a vertical key Left beats Right; alone, Right beats Left.
 void moveSideways()
 {
-    if (isKeyDown(KEY_LEFT)) moveLeft();
-    else if (isKeyDown(KEY_RIGHT)) moveRight();
+    if (isKeyDown(KEY_LEFT))
+        moveLeft();
+    else if (isKeyDown(KEY_RIGHT))
+        moveRight();
 }
 
 void controlsTick()
@@ -59,14 +61,18 @@ void scrollTick()
 
 void onTimer(std::uint32_t timerId)
 {
-    if (timerId == TIMER_CONTROLS) controlsTick();
-    else if (timerId == TIMER_SCROLL) scrollTick();
+    if (timerId == TIMER_CONTROLS)
+        controlsTick();
+    else if (timerId == TIMER_SCROLL)
+        scrollTick();
 }
 
 void onKeyDown(std::int32_t keyCode)
 {
-    if (keyCode == KEY_SPACE) fireBullet();
-    else if (keyCode == KEY_RETURN && world.gameOver != 0) relaunchSelf();
+    if (keyCode == KEY_SPACE)
+        fireBullet();
+    else if (keyCode == KEY_RETURN && world.gameOver != 0)
+        relaunchSelf();
 }
 
 void fireBullet()

@@ -26,20 +26,11 @@ void triggerGameOver()
 
 namespace {
 
-Box boxOf(const EnemySlot& enemy)
-{
-    return {enemy.x.load(), enemy.y, enemy.w, enemy.h};
-}
+Box boxOf(const EnemySlot& enemy) { return {enemy.x.load(), enemy.y, enemy.w, enemy.h}; }
 
-Box boxOf(const BulletSlot& shot)
-{
-    return {shot.x, shot.y, shot.w, shot.h};
-}
+Box boxOf(const BulletSlot& shot) { return {shot.x, shot.y, shot.w, shot.h}; }
 
-Box bossBox()
-{
-    return {world.boss.x, world.boss.y, world.boss.w, world.boss.h};
-}
+Box bossBox() { return {world.boss.x, world.boss.y, world.boss.w, world.boss.h}; }
 
 // Step 4: the player's front point against every enemy (before their move), then the boss.
 void testContact(SpriteSize playerSize)
@@ -123,19 +114,19 @@ void testShotHits()
 
 void frameStep()
 {
-    beginFrame();                                                      // 1
-    drawBackground(world.bgScroll);                                    // 2
-    const SpriteSize playerSize =                                      // 3
+    beginFrame();                    // 1
+    drawBackground(world.bgScroll);  // 2
+    const SpriteSize playerSize =    // 3
         drawSprite(world.player.sprite.load(), world.player.x, world.player.y);
-    if (world.gameOver == 0) testContact(playerSize);                  // 4
-    advanceShots();                                                    // 5
+    if (world.gameOver == 0) testContact(playerSize);                                     // 4
+    advanceShots();                                                                       // 5
     if (world.score == XOR_STAGE_SCORE && world.victoryText.xorPending != 0) xorStage();  // 6
-    if (world.bossPhase.load() != 0) drawBoss();                       // 7
+    if (world.bossPhase.load() != 0) drawBoss();                                          // 7
     const bool enemiesFrozen = world.bossPhase.load() != 0 && world.rage.load() == 0;
-    if (!enemiesFrozen && world.gameOver == 0) advanceEnemies();       // 8
-    testShotHits();                                                    // 9
+    if (!enemiesFrozen && world.gameOver == 0) advanceEnemies();                                // 8
+    testShotHits();                                                                             // 9
     drawHudText(SCORE_LINE_X, SCORE_LINE_Y, SCORE_LINE_FORMAT, world.scoreLabel, world.score);  // 10
-    if (world.score == BOSS_START_SCORE) startBossPhase();             // 11
-    if (world.gameOver != 0) drawSprite(IDB_GAME_OVER, 0, 0);          // 12
-    endFrame();                                                        // 13
+    if (world.score == BOSS_START_SCORE) startBossPhase();                                      // 11
+    if (world.gameOver != 0) drawSprite(IDB_GAME_OVER, 0, 0);                                   // 12
+    endFrame();                                                                                 // 13
 }

@@ -6,11 +6,11 @@ inline constexpr std::int32_t PLAYFIELD_WIDTH = 800;
 inline constexpr std::int32_t PLAYFIELD_HEIGHT = 600;
 
 inline constexpr std::int32_t SHOT_SPEED = 20;
-inline constexpr std::int32_t SHOT_RETIRE_X = 800;     // retired once its x is beyond this
-inline constexpr std::int32_t SHOT_IMAGE_RAISE = 10;   // the ball is drawn above the box
+inline constexpr std::int32_t SHOT_RETIRE_X = 800;    // retired once its x is beyond this
+inline constexpr std::int32_t SHOT_IMAGE_RAISE = 10;  // the ball is drawn above the box
 inline constexpr std::int32_t ENEMY_SPEED = 5;
 inline constexpr std::int32_t ENEMY_RAGE_SPEED = 30;
-inline constexpr std::int32_t ENEMY_WRAP_X = -40;      // wraps once its x is below this
+inline constexpr std::int32_t ENEMY_WRAP_X = -40;  // wraps once its x is below this
 inline constexpr std::int32_t ENEMY_REENTRY_X = 800;
 inline constexpr std::int32_t POINTS_PER_HIT = 10;
 inline constexpr std::int32_t SCORE_LINE_X = 400;

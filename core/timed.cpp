@@ -10,10 +10,7 @@ std::uint32_t randomState = 1;
 
 }  // namespace
 
-void startTimedAction(ThreadAction action, std::int32_t parameter)
-{
-    startThread(action, parameter);
-}
+void startTimedAction(ThreadAction action, std::int32_t parameter) { startThread(action, parameter); }
 
 std::int32_t nextRandom()
 {
@@ -21,10 +18,7 @@ std::int32_t nextRandom()
     return static_cast<std::int32_t>((randomState >> 16) & 0x7FFF);
 }
 
-void resetRandom()
-{
-    randomState = 1;
-}
+void resetRandom() { randomState = 1; }
 
 void respawnEnemy(std::int32_t slot)
 {

@@ -49,7 +49,6 @@ struct BossState {
     std::int32_t frameCount = 0;
 };
 
-
 struct World {
     PlayerState player;
     EnemySlot enemies[ENEMY_SLOTS];

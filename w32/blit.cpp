@@ -35,8 +35,7 @@ void copyRow24Scalar(std::uint32_t* dest, const std::uint8_t* source, int count)
         std::memcpy(&word, source + 3 * i, 4);
         dest[i] = word & 0xFFFFFFu;
     }
-    if (i < count)
-        dest[i] = pixel24(source + 3 * i);
+    if (i < count) dest[i] = pixel24(source + 3 * i);
 }
 
 void keyRow24Scalar(std::uint32_t* dest, const std::uint8_t* source, int count, std::uint32_t key)
@@ -46,11 +45,9 @@ void keyRow24Scalar(std::uint32_t* dest, const std::uint8_t* source, int count, 
         std::uint32_t word;
         std::memcpy(&word, source + 3 * i, 4);
         word &= 0xFFFFFFu;
-        if (word != key)
-            dest[i] = word;
+        if (word != key) dest[i] = word;
     }
-    if (i < count && pixel24(source + 3 * i) != key)
-        dest[i] = pixel24(source + 3 * i);
+    if (i < count && pixel24(source + 3 * i) != key) dest[i] = pixel24(source + 3 * i);
 }
 
 #ifdef W32_BLIT_X86
@@ -88,7 +85,7 @@ __attribute__((target("ssse3"))) inline void keyStore4(std::uint32_t* dest, __m1
 }
 
 __attribute__((target("ssse3"))) void keyRow24Ssse3(std::uint32_t* dest, const std::uint8_t* source, int count,
-                                                   std::uint32_t key)
+                                                    std::uint32_t key)
 {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
@@ -129,8 +126,7 @@ __attribute__((target("avx2"))) void copyRow24Avx2(std::uint32_t* dest, const st
         _mm256_storeu_si256(d + 2, spread8(s + 48));
         _mm256_storeu_si256(d + 3, spread8(s + 72));
     }
-    for (; i + 11 <= count; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), spread8(source + 3 * i));
+    for (; i + 11 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), spread8(source + 3 * i));
     copyRow24Scalar(dest + i, source + 3 * i, count - i);
 }
 
@@ -158,8 +154,7 @@ __attribute__((target("avx2"))) void keyRow24Avx2(std::uint32_t* dest, const std
         keyStore8(dest + i + 16, spread8(s + 48), keys);
         keyStore8(dest + i + 24, spread8(s + 72), keys);
     }
-    for (; i + 11 <= count; i += 8)
-        keyStore8(dest + i, spread8(source + 3 * i), keys);
+    for (; i + 11 <= count; i += 8) keyStore8(dest + i, spread8(source + 3 * i), keys);
     keyRow24Scalar(dest + i, source + 3 * i, count - i, key);
 }
 
@@ -169,11 +164,11 @@ __attribute__((target("avx2"))) void keyRow24Avx2(std::uint32_t* dest, const std
 [[gnu::always_inline]] inline void keyRow32Body(std::uint32_t* __restrict dest, const std::uint32_t* __restrict source,
                                                 int count, std::uint32_t key)
 {
-    for (int i = 0; i < count; ++i)
-        dest[i] = (source[i] & 0xFFFFFFu) == key ? dest[i] : source[i];
+    for (int i = 0; i < count; ++i) dest[i] = (source[i] & 0xFFFFFFu) == key ? dest[i] : source[i];
 }
 
-void keyRow32Scalar(std::uint32_t* __restrict dest, const std::uint32_t* __restrict source, int count, std::uint32_t key)
+void keyRow32Scalar(std::uint32_t* __restrict dest, const std::uint32_t* __restrict source, int count,
+                    std::uint32_t key)
 {
     keyRow32Body(dest, source, count, key);
 }
@@ -213,10 +208,8 @@ bool supported(RowLoopKind kind)
 RowLoops rowLoopsOf(RowLoopKind kind)
 {
 #ifdef W32_BLIT_X86
-    if (kind == RowLoopKind::avx2)
-        return {copyRow24Avx2, keyRow24Avx2, keyRow32Avx2};
-    if (kind == RowLoopKind::ssse3)
-        return {copyRow24Ssse3, keyRow24Ssse3, keyRow32Scalar};
+    if (kind == RowLoopKind::avx2) return {copyRow24Avx2, keyRow24Avx2, keyRow32Avx2};
+    if (kind == RowLoopKind::ssse3) return {copyRow24Ssse3, keyRow24Ssse3, keyRow32Scalar};
 #endif
     return {copyRow24Scalar, keyRow24Scalar, keyRow32Scalar};
 }
@@ -248,15 +241,13 @@ inline const std::uint32_t* sourceRow(const BlitSource& source, int y)
 RowLoopKind bestRowLoops()
 {
     for (const RowLoopKind kind : {RowLoopKind::avx2, RowLoopKind::ssse3})
-        if (supported(kind))
-            return kind;
+        if (supported(kind)) return kind;
     return RowLoopKind::scalar;
 }
 
 bool useRowLoops(RowLoopKind kind)
 {
-    if (!supported(kind))
-        return false;
+    if (!supported(kind)) return false;
     rowLoops() = rowLoopsOf(kind);
     return true;
 }
@@ -266,8 +257,7 @@ bool clipBlit(int destWidth, int destHeight, int sourceWidth, int sourceHeight, 
     // 64-bit, so that no sum of coordinates and sizes can overflow.
     std::int64_t x = rect->x, y = rect->y, sx = rect->sourceX, sy = rect->sourceY;
     std::int64_t w = rect->width, h = rect->height;
-    if (w <= 0 || h <= 0)
-        return false;
+    if (w <= 0 || h <= 0) return false;
     const std::int64_t cutLeft = std::max<std::int64_t>({0, -x, -sx});
     x += cutLeft;
     sx += cutLeft;
@@ -278,10 +268,9 @@ bool clipBlit(int destWidth, int destHeight, int sourceWidth, int sourceHeight, 
     h -= cutTop;
     w = std::min({w, destWidth - x, sourceWidth - sx});
     h = std::min({h, destHeight - y, sourceHeight - sy});
-    if (w <= 0 || h <= 0)
-        return false;
-    *rect = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(sx), static_cast<int>(sy),
-             static_cast<int>(w), static_cast<int>(h)};
+    if (w <= 0 || h <= 0) return false;
+    *rect = {static_cast<int>(x),  static_cast<int>(y), static_cast<int>(sx),
+             static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)};
     return true;
 }
 
@@ -299,8 +288,7 @@ void copyRect(const Framebuffer& dest, const BlitSource& source, const BlitRect&
     const bool upwards = source.pixels32 == dest.pixels && rect.y > rect.sourceY;
     for (int i = 0; i < rect.height; ++i) {
         const int row = upwards ? rect.height - 1 - i : i;
-        std::memmove(destRow(dest, rect.y + row) + rect.x, sourceRow(source, rect.sourceY + row) + rect.sourceX,
-                     bytes);
+        std::memmove(destRow(dest, rect.y + row) + rect.x, sourceRow(source, rect.sourceY + row) + rect.sourceX, bytes);
     }
 }
 

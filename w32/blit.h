@@ -11,7 +11,7 @@ namespace w32 {
 struct BlitSource {
     const std::uint32_t* pixels32;  // 0x00RRGGBB, top row first, `pitch32` pixels apart; null for a DIB
     int pitch32;
-    const std::uint8_t* rows24;     // blue-green-red, bottom row first, `stride24` bytes apart
+    const std::uint8_t* rows24;  // blue-green-red, bottom row first, `stride24` bytes apart
     int stride24;
     int width;
     int height;
@@ -41,8 +41,7 @@ void copyRectPair(const Framebuffer& dest, const BlitSource& source, const BlitR
 
 // Copies a clipped rectangle, leaving out every source pixel equal to `keyPixel` (0x00RRGGBB).
 // The source must not overlap the destination.
-void copyRectKeyed(const Framebuffer& dest, const BlitSource& source, const BlitRect& rect,
-                   std::uint32_t keyPixel);
+void copyRectKeyed(const Framebuffer& dest, const BlitSource& source, const BlitRect& rect, std::uint32_t keyPixel);
 
 // The row loops in use: the best the processor has, picked at start. Tests run each kind.
 enum class RowLoopKind { scalar, ssse3, avx2 };

@@ -27,23 +27,18 @@ static_assert(std::size(GLYPHS) == LAST_CHAR - FIRST_CHAR + 2, "one glyph per pr
 
 const Glyph& glyphFor(unsigned char byte)
 {
-    if (byte < FIRST_CHAR || byte > LAST_CHAR)
-        return GLYPHS[LAST_CHAR - FIRST_CHAR + 1];
+    if (byte < FIRST_CHAR || byte > LAST_CHAR) return GLYPHS[LAST_CHAR - FIRST_CHAR + 1];
     return GLYPHS[byte - FIRST_CHAR];
 }
 
 }  // namespace
 
-int glyphAdvance(unsigned char byte)
-{
-    return glyphFor(byte).advance;
-}
+int glyphAdvance(unsigned char byte) { return glyphFor(byte).advance; }
 
 long long textWidth(const char* text, int length)
 {
     long long width = 0;
-    for (int i = 0; i < length; ++i)
-        width += glyphFor(static_cast<unsigned char>(text[i])).advance;
+    for (int i = 0; i < length; ++i) width += glyphFor(static_cast<unsigned char>(text[i])).advance;
     return width;
 }
 
@@ -68,8 +63,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
     const long long top = y;
     const long long firstRow = std::max<long long>(top, 0);
     const long long endRow = std::min<long long>(top + FONT_CELL_HEIGHT, frame.height);
-    if (firstRow >= endRow)
-        return TRUE;
+    if (firstRow >= endRow) return TRUE;
     const std::uint32_t ink = pixelFromColor(target->textColor);
     const std::uint32_t paper = pixelFromColor(target->bkColor);
     const bool opaque = target->bkMode == OPAQUE;
@@ -78,8 +72,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
         const Glyph& glyph = glyphFor(static_cast<unsigned char>(text[i]));
         const long long cellX = penX;
         penX += glyph.advance;
-        if (penX <= 0)
-            continue;
+        if (penX <= 0) continue;
         const int firstColumn = static_cast<int>(std::max<long long>(0, -cellX));
         const int endColumn = static_cast<int>(std::min<long long>(glyph.advance, frame.width - cellX));
         for (long long row = firstRow; row < endRow; ++row) {

@@ -114,8 +114,8 @@ bool leaveToPresent(W32Dc& to, const W32Dc& from, BlitRect rect)
         rect.y != 0 || rect.width != to.target.width || rect.height != to.target.height)
         return false;
     makeHeldCopy();  // the frame may still wait for its sky
-    const SharedFrame frame = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX, rect.sourceY, rect.width,
-                               rect.height};
+    const SharedFrame frame = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX,
+                               rect.sourceY,        rect.width,         rect.height};
     held.present = {&to, frame};
     platformHoldSharedFrame(held.present.frame);
     return true;
@@ -125,8 +125,7 @@ template <typename T>
 T* asObject(HGDIOBJ object, GdiTag tag)
 {
     // Every object starts with its header, so any handle can be read as one.
-    if (object == nullptr || static_cast<const GdiHeader*>(object)->tag != tag)
-        return nullptr;
+    if (object == nullptr || static_cast<const GdiHeader*>(object)->tag != tag) return nullptr;
     return static_cast<T*>(object);
 }
 
@@ -192,20 +191,11 @@ bool pixelsToRead(W32Dc& dc, BlitSource* source)
     return false;
 }
 
-W32Dc* asDc(HGDIOBJ object)
-{
-    return asObject<W32Dc>(object, GdiTag::dc);
-}
+W32Dc* asDc(HGDIOBJ object) { return asObject<W32Dc>(object, GdiTag::dc); }
 
-W32Bitmap* asBitmap(HGDIOBJ object)
-{
-    return asObject<W32Bitmap>(object, GdiTag::bitmap);
-}
+W32Bitmap* asBitmap(HGDIOBJ object) { return asObject<W32Bitmap>(object, GdiTag::bitmap); }
 
-W32Brush* asBrush(HGDIOBJ object)
-{
-    return asObject<W32Brush>(object, GdiTag::brush);
-}
+W32Brush* asBrush(HGDIOBJ object) { return asObject<W32Brush>(object, GdiTag::brush); }
 
 W32Bitmap* newBitmap(PixelFormat format, int width, int height)
 {
@@ -231,8 +221,7 @@ SharedFrame deleteWindowDc(HDC dc)
     makeHeldCopy();
     W32Dc* windowDc = asDc(dc);
     assert(windowDc != nullptr && windowDc->window);
-    if (windowDc == nullptr || !windowDc->window)
-        return {};
+    if (windowDc == nullptr || !windowDc->window) return {};
     SharedFrame frame = {};
     if (held.present.dc == windowDc) {
         frame = held.present.frame;
@@ -245,8 +234,7 @@ SharedFrame deleteWindowDc(HDC dc)
 void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
 {
     const W32Brush* fill = asBrush(brush);
-    if (fill == nullptr)
-        return;
+    if (fill == nullptr) return;
     const int left = area.left < 0 ? 0 : area.left;
     const int top = area.top < 0 ? 0 : area.top;
     const int right = area.right > target.width ? target.width : area.right;
@@ -254,8 +242,7 @@ void fillWithBrush(const Framebuffer& target, const RECT& area, HBRUSH brush)
     const std::uint32_t pixel = pixelFromColor(fill->color);
     for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        for (int x = left; x < right; ++x)
-            row[x] = pixel;
+        for (int x = left; x < right; ++x) row[x] = pixel;
     }
 }
 
@@ -280,8 +267,7 @@ HGDIOBJ GetStockObject(int object)
 
 HDC CreateCompatibleDC(HDC dc)
 {
-    if (dc != nullptr && asDc(dc) == nullptr)
-        return nullptr;
+    if (dc != nullptr && asDc(dc) == nullptr) return nullptr;
     return newDc(false);
 }
 
@@ -290,11 +276,9 @@ BOOL DeleteDC(HDC dc)
     makeHeldCopy();
     W32Dc* memoryDc = asDc(dc);
     assert(memoryDc == nullptr || !memoryDc->window);  // a window DC ends with EndPaint
-    if (memoryDc == nullptr || memoryDc->window)
-        return FALSE;
+    if (memoryDc == nullptr || memoryDc->window) return FALSE;
     // The bitmap it held stays alive, free to be deleted now.
-    if (!memoryDc->bitmap->header.stock)
-        memoryDc->bitmap->selectedIn = nullptr;
+    if (!memoryDc->bitmap->header.stock) memoryDc->bitmap->selectedIn = nullptr;
     destroyDc(memoryDc);
     return TRUE;
 }
@@ -302,18 +286,15 @@ BOOL DeleteDC(HDC dc)
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
 {
     const W32Dc* model = asDc(dc);
-    if (dc != nullptr && model == nullptr)
-        return nullptr;
-    if (width < 1 || height < 1 || width > DIB_MAX_SIDE || height > DIB_MAX_SIDE)
-        return nullptr;
+    if (dc != nullptr && model == nullptr) return nullptr;
+    if (width < 1 || height < 1 || width > DIB_MAX_SIDE || height > DIB_MAX_SIDE) return nullptr;
     // Compatible with a memory DC means the format of the bitmap it holds: a fresh memory DC
     // gives a monochrome bitmap. A window DC (or none) gives the screen format.
     if (model != nullptr && !model->window && model->bitmap->format == PixelFormat::mono)
         return newBitmap(PixelFormat::mono, width, height);
     const std::uint32_t hostWindow = model != nullptr && model->window ? model->hostWindow : 0;
     std::uint32_t* pixels = takeBitmapPixels(hostWindow, width, height);
-    if (pixels == nullptr)
-        return nullptr;
+    if (pixels == nullptr) return nullptr;
     W32Bitmap* bitmap = newBitmap(PixelFormat::xrgb32, width, height);
     bitmap->frame = {pixels, width, height, width};
     return bitmap;
@@ -325,17 +306,12 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     W32Dc* target = asDc(dc);
     W32Bitmap* bitmap = asBitmap(object);
     assert(object == nullptr || bitmap != nullptr);  // bitmaps are all we select
-    if (target == nullptr || bitmap == nullptr || target->window)
-        return nullptr;
-    if (bitmap == target->bitmap)
-        return bitmap;
-    if (!bitmap->header.stock && bitmap->selectedIn != nullptr)
-        return nullptr;  // it is in another DC
+    if (target == nullptr || bitmap == nullptr || target->window) return nullptr;
+    if (bitmap == target->bitmap) return bitmap;
+    if (!bitmap->header.stock && bitmap->selectedIn != nullptr) return nullptr;  // it is in another DC
     W32Bitmap* previous = target->bitmap;
-    if (!previous->header.stock)
-        previous->selectedIn = nullptr;
-    if (!bitmap->header.stock)
-        bitmap->selectedIn = target;
+    if (!previous->header.stock) previous->selectedIn = nullptr;
+    if (!bitmap->header.stock) bitmap->selectedIn = target;
     target->bitmap = bitmap;
     return previous;
 }
@@ -344,15 +320,12 @@ BOOL DeleteObject(HGDIOBJ object)
 {
     makeHeldCopy();
     if (W32Bitmap* bitmap = asBitmap(object)) {
-        if (bitmap->header.stock)
-            return TRUE;
-        if (bitmap->selectedIn != nullptr)
-            return FALSE;
+        if (bitmap->header.stock) return TRUE;
+        if (bitmap->selectedIn != nullptr) return FALSE;
         destroyBitmap(bitmap);
         return TRUE;
     }
-    if (W32Brush* brush = asBrush(object))
-        return brush->header.stock ? TRUE : FALSE;
+    if (W32Brush* brush = asBrush(object)) return brush->header.stock ? TRUE : FALSE;
     assert(asDc(object) == nullptr);  // a DC ends with DeleteDC
     return FALSE;
 }
@@ -361,13 +334,10 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
 {
     const W32Bitmap* bitmap = asBitmap(object);
     assert(object == nullptr || bitmap != nullptr);  // only bitmaps are described
-    if (bitmap == nullptr)
-        return 0;
+    if (bitmap == nullptr) return 0;
     constexpr int BITMAP_SIZE = static_cast<int>(sizeof(BITMAP));
-    if (buffer == nullptr)
-        return BITMAP_SIZE;
-    if (size < BITMAP_SIZE)
-        return 0;
+    if (buffer == nullptr) return BITMAP_SIZE;
+    if (size < BITMAP_SIZE) return 0;
     BITMAP record = {};
     record.bmWidth = bitmap->width;
     record.bmHeight = bitmap->height;
@@ -397,19 +367,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     assert(rop == SRCCOPY);
     W32Dc* to = asDc(dest);
     W32Dc* from = asDc(source);
-    if (rop != SRCCOPY || to == nullptr || from == nullptr)
-        return FALSE;
+    if (rop != SRCCOPY || to == nullptr || from == nullptr) return FALSE;
     BlitRect rect = {x, y, sourceX, sourceY, width, height};
-    if (joinHeldCopy(to, from, rect) || leaveToPresent(*to, *from, rect))
-        return TRUE;
+    if (joinHeldCopy(to, from, rect) || leaveToPresent(*to, *from, rect)) return TRUE;
     Framebuffer target;
     BlitSource pixels;
     const bool canWrite = pixelsToWrite(*to, &target);
     const bool canRead = pixelsToRead(*from, &pixels);
-    if (!canWrite || !canRead)
-        return FALSE;
-    if (!clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
-        return TRUE;
+    if (!canWrite || !canRead) return FALSE;
+    if (!clipBlit(target.width, target.height, pixels.width, pixels.height, &rect)) return TRUE;
     if (!to->window && pixels.pixels32 == nullptr)
         held.copy = {true, to, from, target, pixels, rect};
     else
@@ -423,17 +389,14 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, i
     assert(width == sourceWidth && height == sourceHeight);  // we never stretch
     W32Dc* to = asDc(dest);
     W32Dc* from = asDc(source);
-    if (width != sourceWidth || height != sourceHeight || to == nullptr || from == nullptr)
-        return FALSE;
+    if (width != sourceWidth || height != sourceHeight || to == nullptr || from == nullptr) return FALSE;
     Framebuffer target;
     BlitSource pixels;
     const bool canWrite = pixelsToWrite(*to, &target);
     const bool canRead = pixelsToRead(*from, &pixels);
-    if (!canWrite || !canRead)
-        return FALSE;
+    if (!canWrite || !canRead) return FALSE;
     assert(pixels.pixels32 != target.pixels);  // no keyed copy within one picture
-    if (pixels.pixels32 == target.pixels)
-        return FALSE;
+    if (pixels.pixels32 == target.pixels) return FALSE;
     BlitRect rect = {x, y, sourceX, sourceY, width, height};
     if (clipBlit(target.width, target.height, pixels.width, pixels.height, &rect))
         copyRectKeyed(target, pixels, rect, pixelFromColor(transparentColor & 0xFFFFFFu));
@@ -457,8 +420,7 @@ UINT SetTextAlign(HDC dc, UINT align)
 {
     W32Dc* target = asDc(dc);
     assert((align & ~TA_CENTER) == 0);  // left, right or centre; always the top
-    if (target == nullptr)
-        return GDI_ERROR;
+    if (target == nullptr) return GDI_ERROR;
     const UINT previous = target->textAlign;
     target->textAlign = align;
     return previous;
@@ -467,8 +429,7 @@ UINT SetTextAlign(HDC dc, UINT align)
 COLORREF SetTextColor(HDC dc, COLORREF color)
 {
     W32Dc* target = asDc(dc);
-    if (target == nullptr)
-        return CLR_INVALID;
+    if (target == nullptr) return CLR_INVALID;
     const COLORREF previous = target->textColor;
     target->textColor = color;
     return previous;
@@ -477,8 +438,7 @@ COLORREF SetTextColor(HDC dc, COLORREF color)
 COLORREF SetBkColor(HDC dc, COLORREF color)
 {
     W32Dc* target = asDc(dc);
-    if (target == nullptr)
-        return CLR_INVALID;
+    if (target == nullptr) return CLR_INVALID;
     const COLORREF previous = target->bkColor;
     target->bkColor = color;
     return previous;

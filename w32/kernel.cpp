@@ -59,10 +59,7 @@ HANDLE newHandle(pid_t process)
 }
 
 // The process's own pseudo-handle, as the platform gives it: -1.
-HANDLE currentProcess()
-{
-    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
-}
+HANDLE currentProcess() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)); }
 
 // The executable itself stands for the program's module.
 char programModule;
@@ -226,8 +223,8 @@ void Sleep(DWORD ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD flags, DWORD* threadId)
+HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                    DWORD* threadId)
 {
     assert(security == nullptr && "thread security is not supported");
     assert(flags == 0 && "thread creation flags are not supported");
@@ -259,10 +256,7 @@ BOOL CloseHandle(HANDLE handle)
     return TRUE;
 }
 
-HANDLE GetCurrentProcess()
-{
-    return currentProcess();
-}
+HANDLE GetCurrentProcess() { return currentProcess(); }
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {
@@ -295,10 +289,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     return size;
 }
 
-DWORD GetLastError()
-{
-    return lastError;
-}
+DWORD GetLastError() { return lastError; }
 
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
                      va_list* arguments)
@@ -314,14 +305,26 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
         text = lastErrorText;
     } else {
         switch (messageId) {
-        case ERROR_SUCCESS_CODE: text = "The operation completed successfully."; break;
-        case ERROR_FILE_NOT_FOUND_CODE: text = "The system cannot find the file specified."; break;
-        case ERROR_ACCESS_DENIED_CODE: text = "Access is denied."; break;
-        case ERROR_INVALID_HANDLE_CODE: text = "The handle is invalid."; break;
-        case ERROR_NOT_ENOUGH_MEMORY_CODE: text = "Not enough memory resources are available to process this command.";
+        case ERROR_SUCCESS_CODE:
+            text = "The operation completed successfully.";
             break;
-        case ERROR_INSUFFICIENT_BUFFER: text = "The data area passed to a system call is too small."; break;
-        default: break;
+        case ERROR_FILE_NOT_FOUND_CODE:
+            text = "The system cannot find the file specified.";
+            break;
+        case ERROR_ACCESS_DENIED_CODE:
+            text = "Access is denied.";
+            break;
+        case ERROR_INVALID_HANDLE_CODE:
+            text = "The handle is invalid.";
+            break;
+        case ERROR_NOT_ENOUGH_MEMORY_CODE:
+            text = "Not enough memory resources are available to process this command.";
+            break;
+        case ERROR_INSUFFICIENT_BUFFER:
+            text = "The data area passed to a system call is too small.";
+            break;
+        default:
+            break;
         }
     }
     // As on the platform: the text ends with a line break, and 0 means no text (or no room for it).

@@ -19,19 +19,16 @@ struct Output {
 
     void put(char c)
     {
-        if (length < WSPRINTF_LIMIT - 1)
-            buffer[length++] = c;
+        if (length < WSPRINTF_LIMIT - 1) buffer[length++] = c;
     }
     // What lies past the bound is cut, so however wide a field is, the loops end there.
     void put(char c, int count)
     {
-        for (int i = 0; i < count && length < WSPRINTF_LIMIT - 1; ++i)
-            put(c);
+        for (int i = 0; i < count && length < WSPRINTF_LIMIT - 1; ++i) put(c);
     }
     void put(const char* text, int count)
     {
-        for (int i = 0; i < count && length < WSPRINTF_LIMIT - 1; ++i)
-            put(text[i]);
+        for (int i = 0; i < count && length < WSPRINTF_LIMIT - 1; ++i) put(text[i]);
     }
 };
 
@@ -97,11 +94,9 @@ int format(char* buffer, const char* pattern, va_list arguments)
             const int digit = *p - '0';
             field.width = field.width > (INT_MAX - digit) / 10 ? INT_MAX : field.width * 10 + digit;
         }
-        if (*p == 'l')
-            ++p;
+        if (*p == 'l') ++p;
         const char conversion = *p;
-        if (conversion == 0)
-            break;
+        if (conversion == 0) break;
         ++p;
         switch (conversion) {
         case '%':
@@ -109,8 +104,7 @@ int format(char* buffer, const char* pattern, va_list arguments)
             break;
         case 's': {
             const char* text = va_arg(arguments, const char*);
-            if (text == nullptr)
-                text = "(null)";
+            if (text == nullptr) text = "(null)";
             // No more is read from the string than fits, or than the field is wide: past
             // that its length no longer changes the padding.
             const std::size_t readable = std::max<std::size_t>(WSPRINTF_LIMIT, static_cast<std::size_t>(field.width));

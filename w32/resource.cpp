@@ -21,7 +21,8 @@ bool sameTypeName(const char* a, const char* b)
 bool typeMatches(const w32::ResourceEntry& entry, LPCSTR type)
 {
     if (IS_INTRESOURCE(type)) {
-        return entry.typeName == nullptr && entry.typeId == static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(type));
+        return entry.typeName == nullptr &&
+               entry.typeId == static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(type));
     }
     return entry.typeName != nullptr && sameTypeName(entry.typeName, type);
 }

@@ -21,7 +21,7 @@ struct W32Window {
     bool alive;
     bool destroying;
     bool visible;
-    bool minimized;  // its client area is empty meanwhile: nothing is invalidated, nothing painted
+    bool minimized;            // its client area is empty meanwhile: nothing is invalidated, nothing painted
     std::uint64_t shownOrder;  // the window shown last gets the keys nobody else claims
     bool invalid;
     bool erase;
@@ -212,12 +212,18 @@ char characterOf(WPARAM key)
     }
     if (key >= '0' && key <= '9') return static_cast<char>(key);
     switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return '\b';
-    case VK_TAB: return '\t';
-    case VK_ESCAPE: return 0x1B;
-    default: return 0;
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return '\r';
+    case VK_BACK:
+        return '\b';
+    case VK_TAB:
+        return '\t';
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
     }
 }
 
@@ -262,7 +268,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const int clientHeight = std::max(1, height - 2 * FRAME_BORDER - FRAME_CAPTION);
     const std::uint32_t hostWindow =
         w32::platformCreateWindow(windowName != nullptr ? windowName : "", defaultPosition, x + FRAME_BORDER,
-                              y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight);
+                                  y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight);
     if (hostWindow == 0) return nullptr;
 
     auto record = std::make_unique<W32Window>();  // every other field zero: hidden, valid
@@ -430,8 +436,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void* timerProc)
     assert(window != nullptr && id != 0 && "only window timers with an id are supported");
     (void)timerProc;
     if (live(window) == nullptr) return 0;
-    const std::int64_t periodUs =
-        std::int64_t{std::clamp(periodMs, MIN_TIMER_PERIOD_MS, MAX_TIMER_PERIOD_MS)} * 1000;
+    const std::int64_t periodUs = std::int64_t{std::clamp(periodMs, MIN_TIMER_PERIOD_MS, MAX_TIMER_PERIOD_MS)} * 1000;
     const Timer timer = {window, id, periodUs, nowUs() + periodUs};
     for (Timer& existing : timers) {
         if (existing.window == window && existing.id == id) {

@@ -51,9 +51,9 @@ using HMENU = W32Menu*;
 using HINSTANCE = W32Module*;
 using HMODULE = HINSTANCE;
 using HRSRC = W32ResourceInfo*;
-using HGDIOBJ = void*;   // any GDI object: a bitmap, a brush or a DC
-using HANDLE = void*;    // a kernel object: a thread or a process
-using HGLOBAL = void*;   // a loaded resource
+using HGDIOBJ = void*;  // any GDI object: a bitmap, a brush or a DC
+using HANDLE = void*;   // a kernel object: a thread or a process
+using HGLOBAL = void*;  // a loaded resource
 
 struct POINT {
     LONG x;
@@ -69,14 +69,8 @@ struct RECT {
 
 // --- Resource names: small integers passed where a name is expected ---
 
-inline LPSTR MAKEINTRESOURCEA(WORD id)
-{
-    return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id));
-}
-inline bool IS_INTRESOURCE(LPCSTR name)
-{
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
+inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 #define RT_BITMAP MAKEINTRESOURCEA(2)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
@@ -186,8 +180,8 @@ inline constexpr int VK_F4 = 0x73;
 inline constexpr int VK_F12 = 0x7B;
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL ShowWindow(HWND window, int showCommand);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
@@ -307,8 +301,8 @@ struct PROCESS_INFORMATION {
 
 DWORD GetTickCount();
 void Sleep(DWORD ms);
-HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD flags, DWORD* threadId);
+HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                    DWORD* threadId);
 BOOL CloseHandle(HANDLE handle);
 HANDLE GetCurrentProcess();
 HMODULE GetModuleHandleA(LPCSTR name);

@@ -28,10 +28,7 @@ std::int32_t sampleAt(const w32::Voice& v, std::uint32_t frame, std::uint16_t ch
 
 namespace w32 {
 
-void audioFill(std::int16_t* out, std::uint32_t frames)
-{
-    mixVoice(&voice, out, frames);
-}
+void audioFill(std::int16_t* out, std::uint32_t frames) { mixVoice(&voice, out, frames); }
 
 bool parseWave(const std::uint8_t* bytes, std::size_t limit, WaveInfo* info)
 {

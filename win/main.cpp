@@ -70,11 +70,20 @@ LRESULT CALLBACK GameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         gameWindow = window;
         onCreate(window);
         break;
-    case WM_PAINT: frameStep(); break;
-    case WM_TIMER: onTimer(static_cast<std::uint32_t>(wParam)); break;
-    case WM_KEYDOWN: onKeyDown(static_cast<std::int32_t>(wParam)); break;
-    case WM_DESTROY: PostQuitMessage(0); break;
-    default: break;
+    case WM_PAINT:
+        frameStep();
+        break;
+    case WM_TIMER:
+        onTimer(static_cast<std::uint32_t>(wParam));
+        break;
+    case WM_KEYDOWN:
+        onKeyDown(static_cast<std::int32_t>(wParam));
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -95,8 +104,11 @@ LRESULT CALLBACK LauncherWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         runGameWindow();
         PostQuitMessage(0);
         break;
-    case WM_DESTROY: PostQuitMessage(0); break;
-    default: break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

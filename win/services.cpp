@@ -26,15 +26,9 @@ DWORD WINAPI runAction(LPVOID start)
 
 }  // namespace
 
-bool isKeyDown(std::int32_t keyCode)
-{
-    return (static_cast<std::uint16_t>(GetKeyState(keyCode)) & 0x8000u) != 0;
-}
+bool isKeyDown(std::int32_t keyCode) { return (static_cast<std::uint16_t>(GetKeyState(keyCode)) & 0x8000u) != 0; }
 
-void requestRepaint()
-{
-    InvalidateRect(gameWindow, nullptr, FALSE);
-}
+void requestRepaint() { InvalidateRect(gameWindow, nullptr, FALSE); }
 
 void relaunchSelf()
 {
@@ -60,15 +54,9 @@ void startWindowTimer(void* window, std::uint32_t timerId, std::uint32_t periodM
     SetTimer(static_cast<HWND>(window), timerId, periodMs, nullptr);
 }
 
-std::uint32_t tickCount()
-{
-    return GetTickCount();
-}
+std::uint32_t tickCount() { return GetTickCount(); }
 
-void sleepMs(std::uint32_t ms)
-{
-    Sleep(ms);
-}
+void sleepMs(std::uint32_t ms) { Sleep(ms); }
 
 void startThread(ThreadAction action, std::int32_t parameter)
 {

@@ -14,7 +14,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes readAsset(const std::string& name) {
+Bytes readAsset(const std::string& name)
+{
     std::ifstream in(std::string(VORLAPINE_ASSETS_DIR) + "/" + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -45,14 +46,15 @@ struct ImageEntry {
 };
 
 constexpr ImageEntry IMAGES[] = {
-    {"background.bmp", 800, 600, false}, {"player.bmp", 118, 25, true},   {"player_up.bmp", 118, 25, true},
-    {"player_down.bmp", 118, 25, true},  {"bullet.bmp", 11, 11, true},    {"enemy.bmp", 40, 47, true},
-    {"enemy_hit.bmp", 39, 40, true},     {"boss.bmp", 179, 198, true},    {"boss_hit.bmp", 179, 198, true},
+    {"background.bmp", 800, 600, false}, {"player.bmp", 118, 25, true},      {"player_up.bmp", 118, 25, true},
+    {"player_down.bmp", 118, 25, true},  {"bullet.bmp", 11, 11, true},       {"enemy.bmp", 40, 47, true},
+    {"enemy_hit.bmp", 39, 40, true},     {"boss.bmp", 179, 198, true},       {"boss_hit.bmp", 179, 198, true},
     {"boss_rage.bmp", 179, 198, true},   {"game_over.bmp", 800, 600, false},
 };
 
 // Checks the headers and returns the pixels; an empty picture on any fault.
-Picture loadBitmap(const ImageEntry& e) {
+Picture loadBitmap(const ImageEntry& e)
+{
     Bytes b = readAsset(e.file);
     const uint32_t row = (static_cast<uint32_t>(e.w) * 3 + 3) & ~3u;
     const uint32_t size = 54 + row * e.h;
@@ -61,14 +63,14 @@ Picture loadBitmap(const ImageEntry& e) {
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
     EXPECT_EQ(le32(b, 2), size);
-    EXPECT_EQ(le32(b, 10), 54u);   // pixels right after the two headers: no colour table
-    EXPECT_EQ(le32(b, 14), 40u);   // BITMAPINFOHEADER
+    EXPECT_EQ(le32(b, 10), 54u);  // pixels right after the two headers: no colour table
+    EXPECT_EQ(le32(b, 14), 40u);  // BITMAPINFOHEADER
     EXPECT_EQ(le32(b, 18), static_cast<uint32_t>(e.w));
-    EXPECT_EQ(le32(b, 22), static_cast<uint32_t>(e.h)); // positive: bottom-up
+    EXPECT_EQ(le32(b, 22), static_cast<uint32_t>(e.h));  // positive: bottom-up
     EXPECT_EQ(le16(b, 26), 1u);
     EXPECT_EQ(le16(b, 28), 24u);
-    EXPECT_EQ(le32(b, 30), 0u);    // BI_RGB
-    EXPECT_EQ(le32(b, 46), 0u);    // no palette entries
+    EXPECT_EQ(le32(b, 30), 0u);  // BI_RGB
+    EXPECT_EQ(le32(b, 46), 0u);  // no palette entries
     Picture p{e.w, e.h, std::vector<Rgb>(static_cast<size_t>(e.w) * e.h)};
     for (int y = 0; y < e.h; ++y) {
         const size_t line = 54 + static_cast<size_t>(e.h - 1 - y) * row;
@@ -81,10 +83,11 @@ Picture loadBitmap(const ImageEntry& e) {
 }
 
 // True when p looks like the key mixed with q: p = key + t (q - key), t well inside (0, 1).
-bool isBlendWithKey(Rgb p, Rgb q) {
+bool isBlendWithKey(Rgb p, Rgb q)
+{
     const double dx = q.r - KEY.r, dy = q.g - KEY.g, dz = q.b - KEY.b;
     const double len2 = dx * dx + dy * dy + dz * dz;
-    if (len2 < 900) return false; // q too close to the key to tell
+    if (len2 < 900) return false;  // q too close to the key to tell
     const double px = p.r - KEY.r, py = p.g - KEY.g, pz = p.b - KEY.b;
     const double t = (px * dx + py * dy + pz * dz) / len2;
     if (t < 0.12 || t > 0.88) return false;
@@ -93,9 +96,13 @@ bool isBlendWithKey(Rgb p, Rgb q) {
 }
 
 // A light red-pink: what a pale figure colour turns into when it is mixed with the key.
-bool isPinkish(Rgb p) { return p.r >= 200 && p.g >= 50 && p.g <= 215 && p.b >= 50 && p.b <= 215 && std::abs(p.g - p.b) < 45; }
+bool isPinkish(Rgb p)
+{
+    return p.r >= 200 && p.g >= 50 && p.g <= 215 && p.b >= 50 && p.b <= 215 && std::abs(p.g - p.b) < 45;
+}
 
-TEST(AssetPictures, HeadersAndSizesFollowTheCatalogue) {
+TEST(AssetPictures, HeadersAndSizesFollowTheCatalogue)
+{
     for (const ImageEntry& e : IMAGES) {
         SCOPED_TRACE(e.file);
         Picture p = loadBitmap(e);
@@ -103,7 +110,8 @@ TEST(AssetPictures, HeadersAndSizesFollowTheCatalogue) {
     }
 }
 
-TEST(AssetPictures, SpritesStandOnTheKeyWithoutFringe) {
+TEST(AssetPictures, SpritesStandOnTheKeyWithoutFringe)
+{
     for (const ImageEntry& e : IMAGES) {
         if (!e.sprite) continue;
         SCOPED_TRACE(e.file);
@@ -133,7 +141,8 @@ TEST(AssetPictures, SpritesStandOnTheKeyWithoutFringe) {
                         if (nx < 0 || ny < 0 || nx >= e.w || ny >= e.h) continue;
                         const Rgb q = p.at(nx, ny);
                         if (q == KEY || q == c) continue;
-                        EXPECT_FALSE(isBlendWithKey(c, q)) << "edge pixel at " << x << "," << y << " mixes the key with its neighbour";
+                        EXPECT_FALSE(isBlendWithKey(c, q))
+                            << "edge pixel at " << x << "," << y << " mixes the key with its neighbour";
                     }
                 }
             }
@@ -143,7 +152,8 @@ TEST(AssetPictures, SpritesStandOnTheKeyWithoutFringe) {
     }
 }
 
-TEST(AssetPictures, BackgroundSkyMeetsTheHudAndWraps) {
+TEST(AssetPictures, BackgroundSkyMeetsTheHudAndWraps)
+{
     Picture p = loadBitmap(IMAGES[0]);
     ASSERT_EQ(p.w, 800);
     int exact = 0, total = 0, stars = 0;
@@ -175,7 +185,8 @@ TEST(AssetPictures, BackgroundSkyMeetsTheHudAndWraps) {
     EXPECT_GT(rowLight(375) - rowLight(345), rowLight(345) - rowLight(315) + 8) << "the lighter lower band";
 }
 
-TEST(AssetPictures, GameOverCoversWithoutKeyOnDarkSmoke) {
+TEST(AssetPictures, GameOverCoversWithoutKeyOnDarkSmoke)
+{
     Picture p = loadBitmap(IMAGES[10]);
     ASSERT_EQ(p.w, 800);
     long light = 0;
@@ -197,7 +208,7 @@ struct SoundEntry {
     int channels;
     uint32_t rate;
     uint32_t dataBytes;
-    double silentAfter; // seconds; 0 when the sound runs to its end
+    double silentAfter;  // seconds; 0 when the sound runs to its end
 };
 
 constexpr SoundEntry SOUNDS[] = {
@@ -206,7 +217,8 @@ constexpr SoundEntry SOUNDS[] = {
     {"boss_arrival.wav", 1, 22050, 175498, 0}, {"game_over.wav", 2, 44100, 391164, 0},
 };
 
-TEST(AssetSounds, RiffLayoutFollowsTheCatalogue) {
+TEST(AssetSounds, RiffLayoutFollowsTheCatalogue)
+{
     for (const SoundEntry& s : SOUNDS) {
         SCOPED_TRACE(s.file);
         Bytes b = readAsset(s.file);
@@ -216,7 +228,7 @@ TEST(AssetSounds, RiffLayoutFollowsTheCatalogue) {
         EXPECT_EQ(tag(b, 8), "WAVE");
         EXPECT_EQ(tag(b, 12), "fmt ");
         EXPECT_EQ(le32(b, 16), 16u);
-        EXPECT_EQ(le16(b, 20), 1u); // PCM
+        EXPECT_EQ(le16(b, 20), 1u);  // PCM
         EXPECT_EQ(le16(b, 22), static_cast<uint32_t>(s.channels));
         EXPECT_EQ(le32(b, 24), s.rate);
         EXPECT_EQ(le32(b, 28), s.rate * s.channels * 2);
@@ -227,7 +239,8 @@ TEST(AssetSounds, RiffLayoutFollowsTheCatalogue) {
     }
 }
 
-TEST(AssetSounds, LevelsAreCleanAndAudible) {
+TEST(AssetSounds, LevelsAreCleanAndAudible)
+{
     for (const SoundEntry& s : SOUNDS) {
         SCOPED_TRACE(s.file);
         Bytes b = readAsset(s.file);
@@ -257,4 +270,4 @@ TEST(AssetSounds, LevelsAreCleanAndAudible) {
     }
 }
 
-} // namespace
+}  // namespace

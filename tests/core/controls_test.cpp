@@ -8,10 +8,7 @@ namespace {
 using doubles::record;
 using ControlsTest = CoreTest;
 
-void hold(std::set<std::int32_t> keys)
-{
-    record.keysDown = std::move(keys);
-}
+void hold(std::set<std::int32_t> keys) { record.keysDown = std::move(keys); }
 
 TEST_F(ControlsTest, HeldKeysToMovesAndPoses)
 {
@@ -135,8 +132,7 @@ TEST_F(ControlsTest, KeyDownTable)
     };
     const Case cases[] = {
         {KEY_SPACE, 0, 1, 0},  {KEY_SPACE, 1, 1, 0},  // Space fires after a game over too
-        {KEY_RETURN, 0, 0, 0}, {KEY_RETURN, 1, 0, 1},
-        {KEY_LEFT, 0, 0, 0},   {KEY_UP, 1, 0, 0},     {'A', 1, 0, 0},
+        {KEY_RETURN, 0, 0, 0}, {KEY_RETURN, 1, 0, 1}, {KEY_LEFT, 0, 0, 0}, {KEY_UP, 1, 0, 0}, {'A', 1, 0, 0},
     };
     for (const Case& c : cases) {
         doubles::resetAll();

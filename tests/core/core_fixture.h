@@ -25,7 +25,4 @@ inline void placeEnemy(int slot, std::int32_t x, std::int32_t y, std::int32_t sp
     world.startTick = vclock::now() - 1;
 }
 
-inline void placeShot(int slot, std::int32_t x, std::int32_t y)
-{
-    world.bullets[slot] = BulletSlot{1, x, y, 10, 10};
-}
+inline void placeShot(int slot, std::int32_t x, std::int32_t y) { world.bullets[slot] = BulletSlot{1, x, y, 10, 10}; }

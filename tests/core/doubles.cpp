@@ -15,17 +15,24 @@ SpriteSize imageSize(std::int32_t imageId)
 {
     switch (imageId) {
     case IDB_BACKGROUND:
-    case IDB_GAME_OVER: return {800, 600};
+    case IDB_GAME_OVER:
+        return {800, 600};
     case IDB_PLAYER:
     case IDB_PLAYER_UP:
-    case IDB_PLAYER_DOWN: return {118, 25};
-    case IDB_BULLET: return {11, 11};
-    case IDB_ENEMY: return {40, 47};
-    case IDB_ENEMY_HIT: return {39, 40};
+    case IDB_PLAYER_DOWN:
+        return {118, 25};
+    case IDB_BULLET:
+        return {11, 11};
+    case IDB_ENEMY:
+        return {40, 47};
+    case IDB_ENEMY_HIT:
+        return {39, 40};
     case IDB_BOSS:
     case IDB_BOSS_HIT:
-    case IDB_BOSS_RAGE: return {179, 198};
-    default: return {0, 0};
+    case IDB_BOSS_RAGE:
+        return {179, 198};
+    default:
+        return {0, 0};
     }
 }
 
@@ -62,22 +69,13 @@ using doubles::record;
 
 namespace {
 
-void recordText(std::int32_t x, std::int32_t y)
-{
-    record.draws.push_back({Op::Text, 0, x, y, world.textBuf});
-}
+void recordText(std::int32_t x, std::int32_t y) { record.draws.push_back({Op::Text, 0, x, y, world.textBuf}); }
 
 }  // namespace
 
-void beginFrame()
-{
-    record.draws.push_back({Op::BeginFrame, 0, 0, 0, {}});
-}
+void beginFrame() { record.draws.push_back({Op::BeginFrame, 0, 0, 0, {}}); }
 
-void drawBackground(std::int32_t offset)
-{
-    record.draws.push_back({Op::Background, IDB_BACKGROUND, offset, 0, {}});
-}
+void drawBackground(std::int32_t offset) { record.draws.push_back({Op::Background, IDB_BACKGROUND, offset, 0, {}}); }
 
 SpriteSize drawSprite(std::int32_t imageId, std::int32_t x, std::int32_t y)
 {
@@ -95,12 +93,14 @@ SpriteImage fetchImage(std::int32_t imageId)
 
 void drawKeyed(const SpriteImage& image, std::int32_t x, std::int32_t y)
 {
-    record.draws.push_back({Op::Keyed, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(image.bitmap)), x, y, {}});
+    record.draws.push_back(
+        {Op::Keyed, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(image.bitmap)), x, y, {}});
 }
 
 void releaseImage(const SpriteImage& image)
 {
-    record.draws.push_back({Op::Release, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(image.bitmap)), 0, 0, {}});
+    record.draws.push_back(
+        {Op::Release, static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(image.bitmap)), 0, 0, {}});
 }
 
 void drawHudText(std::int32_t x, std::int32_t y, const char* format, const char* text, std::int32_t number)
@@ -121,30 +121,15 @@ void drawHudText(std::int32_t x, std::int32_t y, const char* format, const char*
     recordText(x, y);
 }
 
-void endFrame()
-{
-    record.draws.push_back({Op::EndFrame, 0, 0, 0, {}});
-}
+void endFrame() { record.draws.push_back({Op::EndFrame, 0, 0, 0, {}}); }
 
-void playSound(std::int32_t soundId)
-{
-    record.sounds.push_back({soundId, !soundsMuted()});
-}
+void playSound(std::int32_t soundId) { record.sounds.push_back({soundId, !soundsMuted()}); }
 
-bool isKeyDown(std::int32_t keyCode)
-{
-    return record.keysDown.count(keyCode) != 0;
-}
+bool isKeyDown(std::int32_t keyCode) { return record.keysDown.count(keyCode) != 0; }
 
-void requestRepaint()
-{
-    ++record.repaints;
-}
+void requestRepaint() { ++record.repaints; }
 
-void relaunchSelf()
-{
-    ++record.relaunches;
-}
+void relaunchSelf() { ++record.relaunches; }
 
 void startWindowTimer(void* window, std::uint32_t timerId, std::uint32_t periodMs)
 {

@@ -18,7 +18,7 @@ struct Draw {
     std::int32_t imageId;  // Sprite, Fetch, Keyed: the image; Background: IDB_BACKGROUND
     std::int32_t x;        // Background: the offset
     std::int32_t y;
-    std::string text;      // Text: the formatted text (also left in world.textBuf)
+    std::string text;  // Text: the formatted text (also left in world.textBuf)
 };
 
 struct SoundCall {

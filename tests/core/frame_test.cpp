@@ -44,8 +44,7 @@ TEST(HitTest, FrontPointBoundsAreInclusive)
         {331, 300, false},  // one past it
         {300, 288, true},   // front y on the top edge
         {300, 335, true},   // on the bottom edge (300 + 47)
-        {300, 287, false},
-        {300, 336, false},
+        {300, 287, false}, {300, 336, false},
         {340, 320, false},  // the body overlaps, the front point lies beyond the box
     };
     for (const Case& c : cases) {
@@ -70,10 +69,12 @@ TEST_F(FrameTest, DrawingOrderBackToFront)
     std::vector<std::pair<Op, std::int32_t>> order;
     for (const doubles::Draw& draw : record.draws) order.emplace_back(draw.op, draw.imageId);
     const std::vector<std::pair<Op, std::int32_t>> expected = {
-        {Op::BeginFrame, 0},     {Op::Background, IDB_BACKGROUND}, {Op::Sprite, IDB_PLAYER},
-        {Op::Fetch, IDB_BULLET}, {Op::Keyed, IDB_BULLET},          {Op::Release, IDB_BULLET},
-        {Op::Sprite, IDB_BOSS},  {Op::Text, 0},                    {Op::Sprite, IDB_ENEMY},
-        {Op::Text, 0},           {Op::EndFrame, 0},
+        {Op::BeginFrame, 0},      {Op::Background, IDB_BACKGROUND},
+        {Op::Sprite, IDB_PLAYER}, {Op::Fetch, IDB_BULLET},
+        {Op::Keyed, IDB_BULLET},  {Op::Release, IDB_BULLET},
+        {Op::Sprite, IDB_BOSS},   {Op::Text, 0},
+        {Op::Sprite, IDB_ENEMY},  {Op::Text, 0},
+        {Op::EndFrame, 0},
     };
     EXPECT_EQ(order, expected);
 }
@@ -215,8 +216,8 @@ TEST_F(FrameTest, EnemiesComeIntoViewAfterTheirSpawnTimes)
         std::vector<std::int32_t> visibleYs;  // in slot order
     };
     const Step steps[] = {
-        {800, {}},          // elapsed must exceed the spawn time
-        {801, {20}},        // slot 1 first
+        {800, {}},    // elapsed must exceed the spawn time
+        {801, {20}},  // slot 1 first
         {1000, {20}},
         {1001, {200, 20}},  // then slot 0
         {2001, {200, 20, 500}},

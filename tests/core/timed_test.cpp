@@ -1,7 +1,7 @@
+#include "timed.h"
 #include "controls.h"
 #include "core_fixture.h"
 #include "frame.h"
-#include "timed.h"
 
 namespace {
 

@@ -13,10 +13,7 @@ using doubles::record;
 
 constexpr char MESSAGE[] = "Victory! Well flown!";
 
-std::string textNow()
-{
-    return reinterpret_cast<const char*>(world.victoryText.text);
-}
+std::string textNow() { return reinterpret_cast<const char*>(world.victoryText.text); }
 
 // Each stored byte with `change` applied, up to the first byte that becomes zero.
 template <typename Change>
@@ -31,10 +28,7 @@ std::string storedWith(Change change)
     return shown;
 }
 
-std::uint8_t xorKey(std::uint8_t byte)
-{
-    return byte ^ VICTORY_KEY;
-}
+std::uint8_t xorKey(std::uint8_t byte) { return byte ^ VICTORY_KEY; }
 
 class VictoryTest : public CoreTest {
 protected:

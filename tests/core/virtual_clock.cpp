@@ -105,10 +105,7 @@ void startThread(ThreadAction action, std::int32_t parameter)
 
 namespace vclock {
 
-std::uint32_t now()
-{
-    return tickCount();
-}
+std::uint32_t now() { return tickCount(); }
 
 void setBase(std::uint32_t base)
 {

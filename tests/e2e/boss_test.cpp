@@ -75,8 +75,8 @@ BossStart reachBoss(const Scene& s)
     }
     // The sound's first 4096 frames take about 0.2 s to reach the file.
     std::vector<std::size_t> arrivals;
-    waitFor([&] { return !(arrivals = s.game.audio().starts(sound("boss_arrival.wav"), 4096)).empty(); },
-            seconds(3), milliseconds(20));
+    waitFor([&] { return !(arrivals = s.game.audio().starts(sound("boss_arrival.wav"), 4096)).empty(); }, seconds(3),
+            milliseconds(20));
     if (arrivals.size() != 1)
         throw std::runtime_error("at 1010 points the arrival sound started " + std::to_string(arrivals.size()) +
                                  " times");
@@ -226,8 +226,8 @@ TEST(Boss, RagesEverySevenSecondsWithItsAngryFaceWhileTheEnemiesRush)
 
     // The first window, 5 s to 7 s after the start. The boss stands at x 550 (slower machines:
     // still sliding in) until its first wander at 7 s takes it down.
-    const auto first = watch(s, start, 4.2, 7.8, range(550, CLIENT_WIDTH - 1), range(200, 400),
-                             "boss_rage_first_window");
+    const auto first =
+        watch(s, start, 4.2, 7.8, range(550, CLIENT_WIDTH - 1), range(200, 400), "boss_rage_first_window");
     ASSERT_GE(first.size(), 20u) << "too few pictures";
     int rageSeen = 0;
     int enemiesInRage = 0;

@@ -38,12 +38,11 @@ TEST_P(End, EndsTheGameWithExitCodeZero)
     EXPECT_TRUE(s.x.visibleGameWindows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    End, End,
-    ::testing::Values(Ending{"CloseButton", [](const Scene& s) { s.x.closeWindow(s.window); }},
-                      Ending{"AltF4", [](const Scene& s) { s.x.tap("alt+F4"); }},
-                      Ending{"Sigterm", [](const Scene& s) { kill(s.game.pid(), SIGTERM); }}),
-    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(End, End,
+                         ::testing::Values(Ending{"CloseButton", [](const Scene& s) { s.x.closeWindow(s.window); }},
+                                           Ending{"AltF4", [](const Scene& s) { s.x.tap("alt+F4"); }},
+                                           Ending{"Sigterm", [](const Scene& s) { kill(s.game.pid(), SIGTERM); }}),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 struct NoDisplay {
     const char* name;
@@ -129,11 +128,11 @@ TEST_P(CommandLine, MakesNoDifference)
     EXPECT_EQ(ended->code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    End, CommandLine,
-    ::testing::Values(Arguments{"Help", {"--help"}},
-                      Arguments{"Several", {"-x", "a file with blanks.txt", "--fullscreen", "42", ""}}),
-    [](const ::testing::TestParamInfo<Arguments>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(End, CommandLine,
+                         ::testing::Values(Arguments{"Help", {"--help"}},
+                                           Arguments{"Several",
+                                                     {"-x", "a file with blanks.txt", "--fullscreen", "42", ""}}),
+                         [](const ::testing::TestParamInfo<Arguments>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -63,8 +63,8 @@ Scene::Scene(std::vector<std::string> serverArgs, Game::Options options)
 {
 }
 
-std::pair<Image, bool> shootUntil(const XServer& x, unsigned long window,
-                                  const std::function<bool(const Image&)>& done, milliseconds timeout)
+std::pair<Image, bool> shootUntil(const XServer& x, unsigned long window, const std::function<bool(const Image&)>& done,
+                                  milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {

@@ -38,8 +38,8 @@ struct Box {
 int pixelsOffSky(const Image& picture, const std::vector<Box>& allowed, int fromX = 0);
 
 // Screenshots of the window until `done` holds for one; the last one taken, and whether it held.
-std::pair<Image, bool> shootUntil(const XServer& x, unsigned long window,
-                                  const std::function<bool(const Image&)>& done, milliseconds timeout);
+std::pair<Image, bool> shootUntil(const XServer& x, unsigned long window, const std::function<bool(const Image&)>& done,
+                                  milliseconds timeout);
 
 // Steers the player (a move or two down or up) until its front is in the first enemy's row,
 // where that enemy will run into it; the player's view then.

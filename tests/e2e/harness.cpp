@@ -20,8 +20,8 @@ XServer::XServer(const WorkDir& dir, std::vector<std::string> extraArgs)
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
     // Xvfb picks a free display itself and writes its number to fd 3 once it accepts clients.
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                     "-noreset"};
+    std::vector<std::string> argv = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     try {
         process_ = std::make_unique<Process>(Launch{argv, {}, dir.file("xvfb.log"), false, {{ready[1], 3}}});
@@ -42,8 +42,7 @@ XServer::XServer(const WorkDir& dir, std::vector<std::string> extraArgs)
         number.append(buffer, static_cast<std::size_t>(got));
     }
     close(ready[0]);
-    if (number.find('\n') == std::string::npos)
-        throw std::runtime_error("Xvfb did not start: " + process_->output());
+    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start: " + process_->output());
     number.erase(number.find_last_not_of("\n ") + 1);
     display_ = ":" + number;
 }
@@ -157,7 +156,10 @@ std::string checkFailureLine(const std::string& output, const std::string& cause
 }
 
 Game::Game(const XServer& server, const WorkDir& dir, Options options)
-    : server_(&server), reportPath_(dir.file("reaper.txt")), audioPath_(dir.file("audio.raw")), logPath_(dir.file("game.log"))
+    : server_(&server),
+      reportPath_(dir.file("reaper.txt")),
+      audioPath_(dir.file("audio.raw")),
+      logPath_(dir.file("game.log"))
 {
     Environment env = server.environment();
     env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "disk").set("SDL_DISKAUDIOFILE", audioPath_);

@@ -35,7 +35,7 @@ public:
 
     pid_t pid() const;  // the server's process
     const std::string& display() const { return display_; }
-    Environment environment() const;  // DISPLAY set to this server
+    Environment environment() const;                             // DISPLAY set to this server
     Outcome client(const std::vector<std::string>& argv) const;  // an X client run against it
 
     // Windows whose name is exactly `name`; pid 0 for any process.
@@ -62,7 +62,7 @@ class Game {
 public:
     struct Options {
         std::vector<std::string> args;
-        std::string executable;  // the built game when empty
+        std::string executable;        // the built game when empty
         Environment environment = {};  // changes made after the usual ones (DISPLAY, the sound file)
     };
     Game(const XServer& server, const WorkDir& dir, Options options);

@@ -21,7 +21,8 @@ std::pair<int, int> pngSize(const fs::path& path)
     unsigned char head[24] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!in || !std::equal(SIGNATURE, SIGNATURE + 8, head) || std::string(head + 12, head + 16) != "IHDR") return {0, 0};
+    if (!in || !std::equal(SIGNATURE, SIGNATURE + 8, head) || std::string(head + 12, head + 16) != "IHDR")
+        return {0, 0};
     auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
     return {be32(16), be32(20)};
 }
@@ -72,8 +73,10 @@ std::vector<std::string> execCommand(const std::string& exec)
     for (std::size_t i = 0; i < exec.size(); ++i) {
         const char c = exec[i];
         if (quoted) {
-            if (c == '"') quoted = false;
-            else word += c == '\\' && i + 1 < exec.size() ? exec[++i] : c;
+            if (c == '"')
+                quoted = false;
+            else
+                word += c == '\\' && i + 1 < exec.size() ? exec[++i] : c;
         } else if (c == '"') {
             quoted = inWord = true;
         } else if (c == ' ' || c == '\t') {

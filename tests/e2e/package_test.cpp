@@ -56,9 +56,14 @@ class Package : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        requireTools({{"lintian", "lintian"}, {"dpkg-deb", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}, {"file", "file"},
-                      {"appstreamcli", "appstream"}, {"desktop-file-validate", "desktop-file-utils"},
-                      {"mandoc", "mandoc"}, {"groff", "groff"}});
+        requireTools({{"lintian", "lintian"},
+                      {"dpkg-deb", "dpkg"},
+                      {"dpkg-shlibdeps", "dpkg-dev"},
+                      {"file", "file"},
+                      {"appstreamcli", "appstream"},
+                      {"desktop-file-validate", "desktop-file-utils"},
+                      {"mandoc", "mandoc"},
+                      {"groff", "groff"}});
         build_ = std::make_unique<WorkDir>();
         const std::string jobs = std::to_string(std::clamp(std::thread::hardware_concurrency(), 2u, 6u));
         runOrThrow({E2E_CMAKE, "-S", E2E_SOURCE_DIR, "--preset", "package", "-B", build_->path()});
@@ -91,7 +96,8 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning)
 
 TEST_F(Package, HoldsTheGameAndItsFilesWhereDebianWantsThem)
 {
-    const Outcome fields = runOrThrow({"dpkg-deb", "--field", deb_.string(), "Package", "Version", "Section", "Depends"});
+    const Outcome fields =
+        runOrThrow({"dpkg-deb", "--field", deb_.string(), "Package", "Version", "Section", "Depends"});
     EXPECT_NE(fields.out.find("Version: " E2E_VERSION "-1\n"), std::string::npos) << fields.out;
     EXPECT_NE(fields.out.find("Section: games\n"), std::string::npos) << fields.out;
     EXPECT_NE(fields.out.find("libsdl2-2.0-0"), std::string::npos) << "no dependencies from shlibdeps: " << fields.out;
@@ -110,7 +116,8 @@ TEST_F(Package, ItsMetainfoAndManualPagePassTheirLinters)
     const Outcome appstream = run({"appstreamcli", "validate", "--pedantic", "--no-net", "--no-color",
                                    (root_ / "usr/share/metainfo/vorlapine.metainfo.xml").string()});
     EXPECT_EQ(linesOf(appstream.out, "E"), "") << appstream.out;
-    EXPECT_NE(appstream.out.find("vorlapine"), std::string::npos) << "validated nothing: " << appstream.out << appstream.err;
+    EXPECT_NE(appstream.out.find("vorlapine"), std::string::npos)
+        << "validated nothing: " << appstream.out << appstream.err;
 
     const std::string page = (root_ / "usr/share/man/man6/vorlapine.6.gz").string();
     const Outcome mandoc = run({"mandoc", "-Tlint", "-Wall", page});

@@ -50,7 +50,10 @@ int ppmNumber(const std::string& bytes, std::size_t* at)
     return value;
 }
 
-std::uint32_t rgbOf(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+std::uint32_t rgbOf(COLORREF colour)
+{
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
 
 }  // namespace
 
@@ -113,7 +116,8 @@ std::string keepPicture(const Image& picture, const std::string& name)
         std::ofstream out(ppm, std::ios::binary);
         out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
         for (std::uint32_t pixel : picture.pixels) {
-            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                                 static_cast<char>(pixel)};
             out.write(rgb, 3);
         }
     }

@@ -11,10 +11,10 @@
 
 namespace e2e {
 
-inline constexpr std::uint32_t KEY_RGB = 0xFF0000;      // the sprites' transparent colour
-inline constexpr std::uint32_t HUD_RGB = 0x2A2E73;      // RGB(42, 46, 115): the sky's top rows, the HUD box
+inline constexpr std::uint32_t KEY_RGB = 0xFF0000;  // the sprites' transparent colour
+inline constexpr std::uint32_t HUD_RGB = 0x2A2E73;  // RGB(42, 46, 115): the sky's top rows, the HUD box
 inline constexpr std::uint32_t WHITE_RGB = 0xFFFFFF;
-inline constexpr int CLIENT_WIDTH = 784;                // what the player sees of the 800 x 600 frame
+inline constexpr int CLIENT_WIDTH = 784;  // what the player sees of the 800 x 600 frame
 inline constexpr int CLIENT_HEIGHT = 561;
 
 // Pixels as 0xRRGGBB, rows from the top.

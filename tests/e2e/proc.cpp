@@ -49,10 +49,14 @@ std::optional<ProcStatus> procStatus(pid_t pid)
         std::istringstream fields(line);
         std::string name;
         fields >> name;
-        if (name == "VmRSS:") fields >> result.rssKb;
-        else if (name == "VmHWM:") fields >> result.peakRssKb;
-        else if (name == "Threads:") fields >> result.threads;
-        else if (name == "State:") zombie = line.find('Z') != std::string::npos;
+        if (name == "VmRSS:")
+            fields >> result.rssKb;
+        else if (name == "VmHWM:")
+            fields >> result.peakRssKb;
+        else if (name == "Threads:")
+            fields >> result.threads;
+        else if (name == "State:")
+            zombie = line.find('Z') != std::string::npos;
     }
     if (zombie) return std::nullopt;
     return result;

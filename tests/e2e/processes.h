@@ -147,8 +147,8 @@ std::vector<pid_t> childrenOf(pid_t pid);             // the processes whose par
 
 // A System V shared-memory segment mapped into a process (as /proc/PID/maps lists it).
 struct SharedSegment {
-    unsigned long id = 0;    // the segment's id: the same in every process that maps it
-    std::size_t bytes = 0;   // as mapped: its size rounded up to whole pages
+    unsigned long id = 0;   // the segment's id: the same in every process that maps it
+    std::size_t bytes = 0;  // as mapped: its size rounded up to whole pages
 };
 std::vector<SharedSegment> sharedSegments(pid_t pid);
 

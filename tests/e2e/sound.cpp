@@ -106,12 +106,16 @@ std::vector<std::size_t> AudioCapture::starts(const Wave& wave, std::size_t chec
     return found;
 }
 
-bool AudioCapture::playedWhole(const Wave& wave, std::size_t start) const { return matches(wave, start, wave.frames()); }
+bool AudioCapture::playedWhole(const Wave& wave, std::size_t start) const
+{
+    return matches(wave, start, wave.frames());
+}
 
 std::size_t AudioCapture::loudFrames(std::size_t from, std::size_t to) const
 {
     std::size_t loud = 0;
-    for (std::size_t f = from; f < std::min(to, frames()); ++f) loud += samples_[2 * f] != 0 || samples_[2 * f + 1] != 0;
+    for (std::size_t f = from; f < std::min(to, frames()); ++f)
+        loud += samples_[2 * f] != 0 || samples_[2 * f + 1] != 0;
     return loud;
 }
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "child_process.h"
-#include "processes.h"
 #include "demo.h"
+#include "processes.h"
 #include "x_close.h"
 
 namespace {
@@ -70,8 +70,8 @@ protected:
         }
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        server = startChild({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"});
+        server = startChild({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                             "tcp", "-noreset"});
         close(ready[1]);
         ASSERT_GT(server.pid, 0);
         std::string number;
@@ -96,8 +96,8 @@ protected:
     {
         std::vector<std::string> argv = {W32_DEMO};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        demo = startChild(argv, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
-                          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
+        demo =
+            startChild(argv, {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
         ASSERT_GT(demo.pid, 0);
         std::string out;
         ASSERT_TRUE(waitForText(demo.out, "ready\n", 10000, &out)) << readRest(demo.err, 100);
@@ -186,9 +186,8 @@ TEST_F(DemoOnX, FramesFromTheBackBufferShowExactlyOnEveryPath)
     // What the screen must show in a client area of width x height: the frame, and the black
     // of the class brush wherever the window reaches past it.
     auto differences = [](const Picture& picture, int width, int height) {
-        if (picture.width != width || picture.height != height) return std::string("size ") +
-                                                                     std::to_string(picture.width) + " x " +
-                                                                     std::to_string(picture.height);
+        if (picture.width != width || picture.height != height)
+            return std::string("size ") + std::to_string(picture.width) + " x " + std::to_string(picture.height);
         int wrong = 0;
         std::string first;
         for (int y = 0; y < height; ++y)

@@ -91,8 +91,9 @@ TEST_P(WaylandWithoutASeat, TheGameSaysWhatIsMissingAndExitsWithOne)
     if (GetParam().driver != nullptr) env.set("SDL_VIDEODRIVER", GetParam().driver);
     const Outcome outcome = run({gamePath()}, env);
     EXPECT_EQ(outcome.status, 1) << "139 is the crash inside SDL's start; stderr: " << outcome.err;
-    EXPECT_EQ(checkFailureLine(outcome.err, "the Wayland compositor has no seat (no keyboard), and SDL cannot open "
-                                            "a window without one"),
+    EXPECT_EQ(checkFailureLine(outcome.err,
+                               "the Wayland compositor has no seat (no keyboard), and SDL cannot open "
+                               "a window without one"),
               "");
 }
 

@@ -27,8 +27,7 @@ WindowManager::WindowManager(const XServer& x, const WorkDir& dir)
     // A manager that follows the desktop conventions names itself on the root window.
     const bool managing = waitFor(
         [&] {
-            return x.client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                   std::string::npos;
+            return x.client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos;
         },
         seconds(15), milliseconds(20));
     if (!managing || !openbox_.running()) throw std::runtime_error("openbox did not start; see openbox.log");
@@ -122,7 +121,10 @@ Image WindowManager::screenshotWhenViewable(unsigned long window) const
     return picture;
 }
 
-void WindowManager::minimize(unsigned long window) const { tool({"xdotool", "windowminimize", std::to_string(window)}); }
+void WindowManager::minimize(unsigned long window) const
+{
+    tool({"xdotool", "windowminimize", std::to_string(window)});
+}
 
 void WindowManager::activate(unsigned long window) const { tool({"wmctrl", "-i", "-a", std::to_string(window)}); }
 

@@ -17,12 +17,12 @@ public:
 
     // _NET_FRAME_EXTENTS: the frame's left, right, top and bottom, once the window is framed.
     std::optional<std::array<int, 4>> frameExtents(unsigned long window) const;
-    void waitUntilFramed(unsigned long window) const;  // throws after a while
+    void waitUntilFramed(unsigned long window) const;                           // throws after a while
     std::string property(unsigned long window, const std::string& name) const;  // as xprop prints it
-    unsigned long parent(unsigned long window) const;  // the frame the manager put it in
-    bool iconic(unsigned long window) const;           // WM_STATE: minimised
-    bool viewable(unsigned long window) const;         // mapped and on the screen
-    unsigned long activeWindow() const;                // _NET_ACTIVE_WINDOW
+    unsigned long parent(unsigned long window) const;                           // the frame the manager put it in
+    bool iconic(unsigned long window) const;                                    // WM_STATE: minimised
+    bool viewable(unsigned long window) const;                                  // mapped and on the screen
+    unsigned long activeWindow() const;                                         // _NET_ACTIVE_WINDOW
     Image screenshotWhenViewable(unsigned long window) const;
 
     void minimize(unsigned long window) const;  // the iconify request a taskbar sends

@@ -110,8 +110,8 @@ TEST(WindowManager, KeysGoToTheFocusedInstance)
 
     // An enemy passing over the figure hides it for a moment: the next pictures show it again.
     const auto playerOf = [&](unsigned long window) {
-        const auto [picture, seen] =
-            shootUntil(d.x, window, [](const Image& p) { return findPlayer(p).has_value(); }, seconds(3));
+        const auto [picture, seen] = shootUntil(
+            d.x, window, [](const Image& p) { return findPlayer(p).has_value(); }, seconds(3));
         if (!seen) keepPicture(picture, "focus_no_player");
         return findPlayer(picture);
     };
@@ -122,8 +122,8 @@ TEST(WindowManager, KeysGoToTheFocusedInstance)
         int direction;
     };
     // Along the top, where no enemy's row reaches the player's front, and left of the score.
-    for (const Step& step : {Step{d.window, other, "Right", 1}, Step{other, d.window, "Right", 1},
-                             Step{d.window, other, "Left", -1}}) {
+    for (const Step& step :
+         {Step{d.window, other, "Right", 1}, Step{other, d.window, "Right", 1}, Step{d.window, other, "Left", -1}}) {
         SCOPED_TRACE(step.focused == d.window ? "first instance focused" : "second instance focused");
         d.wm.activate(step.focused);
         ASSERT_TRUE(waitFor([&] { return d.wm.activeWindow() == step.focused; }, seconds(5)));

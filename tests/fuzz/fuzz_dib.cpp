@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int MARGIN = 4;                          // destination pixels around the picture
+constexpr int MARGIN = 4;  // destination pixels around the picture
 constexpr COLORREF KEY = RGB(255, 0, 0);
 constexpr std::uint32_t KEY_PIXEL = 0x00FF0000u;  // the key as a 0x00RRGGBB pixel
 
@@ -46,8 +46,7 @@ std::uint32_t expected(const Picture& picture, const Copy& copy, bool keyed, int
     const bool inRect = x >= copy.x && x < copy.x + copy.width && y >= copy.y && y < copy.y + copy.height;
     const int sx = x - copy.x + copy.sourceX;
     const int sy = y - copy.y + copy.sourceY;
-    if (!inRect || sx < 0 || sy < 0 || sx >= picture.info.width || sy >= picture.info.height)
-        return backdrop(x, y);
+    if (!inRect || sx < 0 || sy < 0 || sx >= picture.info.width || sy >= picture.info.height) return backdrop(x, y);
     const std::uint32_t pixel = picture.at(sx, sy);
     return keyed && pixel == KEY_PIXEL ? backdrop(x, y) : pixel;
 }
@@ -61,22 +60,22 @@ void drawAndCompare(const Picture& picture, HDC source, HDC dest, HBITMAP canvas
     const int w = picture.info.width;
     const int h = picture.info.height;
     const Copy copies[] = {
-        {MARGIN, MARGIN, 0, 0, w, h},                          // whole, unclipped
-        {-1, -2, 0, 0, w, h},                                  // cut at the left and the top
-        {MARGIN, MARGIN, w / 2, h / 3, w, h},                  // source runs out right and bottom
-        {MARGIN + 1, MARGIN, 1, 0, w - 1, h},                  // odd source column
-        {target.width - 2, target.height - 3, 0, 0, w, h},     // cut at the right and the bottom
-        {MARGIN, MARGIN, -3, -1, w + 6, h + 2},                // source rectangle starts before the picture
+        {MARGIN, MARGIN, 0, 0, w, h},                       // whole, unclipped
+        {-1, -2, 0, 0, w, h},                               // cut at the left and the top
+        {MARGIN, MARGIN, w / 2, h / 3, w, h},               // source runs out right and bottom
+        {MARGIN + 1, MARGIN, 1, 0, w - 1, h},               // odd source column
+        {target.width - 2, target.height - 3, 0, 0, w, h},  // cut at the right and the bottom
+        {MARGIN, MARGIN, -3, -1, w + 6, h + 2},             // source rectangle starts before the picture
     };
     for (const Copy& copy : copies) {
         for (const bool keyed : {false, true}) {
             for (int y = 0; y < target.height; ++y)
                 for (int x = 0; x < target.width; ++x)
                     target.pixels[static_cast<std::size_t>(y) * target.pitch + x] = backdrop(x, y);
-            const BOOL drawn =
-                keyed ? TransparentBlt(dest, copy.x, copy.y, copy.width, copy.height, source, copy.sourceX, copy.sourceY,
-                                       copy.width, copy.height, KEY)
-                      : BitBlt(dest, copy.x, copy.y, copy.width, copy.height, source, copy.sourceX, copy.sourceY, SRCCOPY);
+            const BOOL drawn = keyed ? TransparentBlt(dest, copy.x, copy.y, copy.width, copy.height, source,
+                                                      copy.sourceX, copy.sourceY, copy.width, copy.height, KEY)
+                                     : BitBlt(dest, copy.x, copy.y, copy.width, copy.height, source, copy.sourceX,
+                                              copy.sourceY, SRCCOPY);
             FUZZ_CHECK(drawn != FALSE);
             FUZZ_CHECK(w32::bitmapPixels(canvas) == &target);
             for (int y = 0; y < target.height; ++y)
@@ -96,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool valid = w32::parseDib(data, size, &info);
     const HBITMAP image = w32::createDibBitmap(data, size);
     FUZZ_CHECK(valid == (image != nullptr));
-    if (!valid)
-        return 0;
+    if (!valid) return 0;
 
     // What the header claims holds, and every row lies inside the bytes.
     FUZZ_CHECK(info.width >= 1 && info.width <= w32::DIB_MAX_SIDE);
@@ -122,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Picture picture{data + info.rowsOffset, info};
     for (const w32::RowLoopKind kind : {w32::RowLoopKind::scalar, w32::RowLoopKind::ssse3, w32::RowLoopKind::avx2}) {
-        if (w32::useRowLoops(kind))
-            drawAndCompare(picture, source, dest, canvas);
+        if (w32::useRowLoops(kind)) drawAndCompare(picture, source, dest, canvas);
     }
     w32::useRowLoops(w32::bestRowLoops());
 

@@ -21,14 +21,12 @@ using w32::le32;
 void checkBitmap(const std::uint8_t* data, std::size_t size)
 {
     const bool built = rc::bitmapFault(std::string_view(reinterpret_cast<const char*>(data), size)).empty();
-    if (size < FILE_HEADER + 40)
-        return;
+    if (size < FILE_HEADER + 40) return;
     w32::DibInfo info{};
     const bool loads = w32::parseDib(data + FILE_HEADER, size - FILE_HEADER, &info);
     const bool fileHeaderRight =
         data[0] == 'B' && data[1] == 'M' && le32(data + 2) == size && le32(data + 10) == FILE_HEADER + 40;
-    if (loads && fileHeaderRight)
-        FUZZ_CHECK(built);
+    if (loads && fileHeaderRight) FUZZ_CHECK(built);
 
     const std::uint8_t* dib = data + FILE_HEADER;
     const auto width = static_cast<std::int32_t>(le32(dib + 4));
@@ -36,8 +34,7 @@ void checkBitmap(const std::uint8_t* data, std::size_t size)
     const bool gameKind = le32(dib) == 40 && le16(dib + 12) == 1 && le16(dib + 14) == 24 && le32(dib + 16) == 0 &&
                           le32(dib + 32) == 0 && width <= w32::DIB_MAX_SIDE && height >= 1 &&
                           height <= w32::DIB_MAX_SIDE;
-    if (built && gameKind)
-        FUZZ_CHECK(loads);
+    if (built && gameKind) FUZZ_CHECK(loads);
 }
 
 void checkWave(const std::uint8_t* data, std::size_t size)

@@ -23,8 +23,7 @@ std::string other;
 
 bool readOther(const std::string&, std::string* contents)
 {
-    if (!haveOther)
-        return false;
+    if (!haveOther) return false;
     *contents = other;
     return true;
 }
@@ -32,8 +31,7 @@ bool readOther(const std::string&, std::string* contents)
 int lineCount(std::string_view text)
 {
     int lines = 1;
-    for (const char c : text)
-        lines += c == '\n' ? 1 : 0;
+    for (const char c : text) lines += c == '\n' ? 1 : 0;
     return lines;
 }
 
@@ -45,28 +43,23 @@ int linesOf(const std::string& file, std::string_view script)
 // Reads back an assembler string literal: plain characters and three-digit octal escapes.
 bool readAssemblerString(std::string_view literal, std::string* text)
 {
-    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"')
-        return false;
+    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return false;
     text->clear();
     for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
         const char c = literal[i];
-        if (c == '"')
-            return false;
+        if (c == '"') return false;
         if (c != '\\') {
             *text += c;
             continue;
         }
-        if (i + 4 >= literal.size())
-            return false;
+        if (i + 4 >= literal.size()) return false;
         int value = 0;
         for (int k = 1; k <= 3; ++k) {
             const char digit = literal[i + k];
-            if (digit < '0' || digit > '7')
-                return false;
+            if (digit < '0' || digit > '7') return false;
             value = value * 8 + (digit - '0');
         }
-        if (value > 0xFF)
-            return false;
+        if (value > 0xFF) return false;
         *text += static_cast<char>(value);
         i += 3;
     }

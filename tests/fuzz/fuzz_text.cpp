@@ -42,7 +42,8 @@ struct Canvas {
         const w32::Framebuffer* frame = w32::bitmapPixels(bitmap);
         FUZZ_CHECK(frame != nullptr && frame->width == WIDTH && frame->height == HEIGHT);
         std::vector<std::uint32_t> copy;
-        for (int y = 0; y < HEIGHT; ++y) copy.insert(copy.end(), frame->pixels + y * frame->pitch, frame->pixels + y * frame->pitch + WIDTH);
+        for (int y = 0; y < HEIGHT; ++y)
+            copy.insert(copy.end(), frame->pixels + y * frame->pitch, frame->pixels + y * frame->pitch + WIDTH);
         return copy;
     }
 };
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int row = 0; row < HEIGHT; ++row) {
             for (int column = 0; column < WIDTH; ++column) {
                 const std::uint32_t pixel = drawn[static_cast<std::size_t>(row) * WIDTH + column];
-                const bool inBox = column >= left && column < left + width && row >= y && row < y + w32::FONT_CELL_HEIGHT;
+                const bool inBox =
+                    column >= left && column < left + width && row >= y && row < y + w32::FONT_CELL_HEIGHT;
                 FUZZ_CHECK(inBox ? pixel == 0xFFFFFFu || pixel == 0x2A2E73u : pixel == 0);
             }
         }

@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // PlaySoundA is given no size: it goes by the RIFF header, so only files that are as long
     // as they claim keep its contract. There is no audio device here, so it only checks them.
-    if (size >= 8 && w32::le32(data + 4) <= size - 8 && data[0] == 'R' && data[1] == 'I' && data[2] == 'F' && data[3] == 'F')
+    if (size >= 8 && w32::le32(data + 4) <= size - 8 && data[0] == 'R' && data[1] == 'I' && data[2] == 'F' &&
+        data[3] == 'F')
         FUZZ_CHECK(PlaySoundA(reinterpret_cast<const char*>(data), nullptr, SND_ASYNC | SND_MEMORY) == FALSE);
 
     w32::WaveInfo info{};
-    if (!w32::parseWave(data, size, &info))
-        return 0;
+    if (!w32::parseWave(data, size, &info)) return 0;
 
     FUZZ_CHECK(info.channels == 1 || info.channels == 2);
     FUZZ_CHECK(info.sampleRate == w32::DEVICE_RATE || info.sampleRate == w32::DEVICE_RATE / 2 ||

@@ -76,8 +76,8 @@ void compare(const char* got, int length, const char* format, const Arguments& a
 template <unsigned... Masks>
 constexpr auto callTable(std::integer_sequence<unsigned, Masks...>)
 {
-    return std::pair<std::array<Call, sizeof...(Masks)>, std::array<Compare, sizeof...(Masks)>>{
-        {call<Masks>...}, {compare<Masks>...}};
+    return std::pair<std::array<Call, sizeof...(Masks)>, std::array<Compare, sizeof...(Masks)>>{{call<Masks>...},
+                                                                                                {compare<Masks>...}};
 }
 
 const auto TABLE = callTable(std::make_integer_sequence<unsigned, 1u << MAX_ARGUMENTS>{});
@@ -90,16 +90,14 @@ std::string textArgument(Input& input)
     if (length >= 0xF0)
         return std::string(static_cast<std::size_t>(length - 0xEF) * 300, static_cast<char>(input.next() | 1));
     std::string text;
-    for (int i = 0; i < length && input.more(); ++i)
-        text += static_cast<char>(input.next());
+    for (int i = 0; i < length && input.more(); ++i) text += static_cast<char>(input.next());
     return text.substr(0, text.find('\0'));
 }
 
 std::int32_t numberArgument(Input& input)
 {
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= std::uint32_t{input.next()} << (8 * i);
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t{input.next()} << (8 * i);
     return static_cast<std::int32_t>(value);
 }
 
@@ -135,17 +133,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             conversion += static_cast<char>(pattern.next());
             flagged = true;
         }
-        for (int digits = 0; digits < 4 && pattern.more() && pattern.data[pattern.at] >= '0' && pattern.data[pattern.at] <= '9'; ++digits) {
+        for (int digits = 0;
+             digits < 4 && pattern.more() && pattern.data[pattern.at] >= '0' && pattern.data[pattern.at] <= '9';
+             ++digits) {
             conversion += static_cast<char>(pattern.next());
             flagged = true;
         }
         const bool longSize = pattern.more() && pattern.data[pattern.at] == 'l';
-        if (longSize)
-            conversion += static_cast<char>(pattern.next());
+        if (longSize) conversion += static_cast<char>(pattern.next());
         char letter = 'd';
         if (pattern.more()) {
             const char given = static_cast<char>(pattern.next());
-            letter = std::strchr(CONVERSIONS, given) != nullptr && given != 0 ? given : CONVERSIONS[static_cast<std::uint8_t>(given) % 8];
+            letter = std::strchr(CONVERSIONS, given) != nullptr && given != 0
+                         ? given
+                         : CONVERSIONS[static_cast<std::uint8_t>(given) % 8];
         }
         if (letter != '%' && count == MAX_ARGUMENTS) {
             format += "%%";
@@ -157,12 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         formatForC += longSize ? conversion.substr(0, conversion.size() - 2) + letter : conversion;
         // C reads 'l' on s and c as wide, leaves '0' on them undefined, and a width on "%%" is
         // its own affair: the two need not agree there.
-        if ((letter == 's' || letter == 'c') && (longSize || zero))
-            likeC = false;
-        if (letter == '%' && (flagged || longSize))
-            likeC = false;
-        if (letter == '%')
-            continue;
+        if ((letter == 's' || letter == 'c') && (longSize || zero)) likeC = false;
+        if (letter == '%' && (flagged || longSize)) likeC = false;
+        if (letter == '%') continue;
         if (letter == 's') {
             arguments.storage[count] = textArgument(values);
             arguments.texts[count] = arguments.storage[count].c_str();
@@ -173,16 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++count;
     }
     for (int i = 0; i < MAX_ARGUMENTS; ++i) {
-        if ((mask & (1u << i)) == 0)
-            arguments.texts[i] = "";
+        if ((mask & (1u << i)) == 0) arguments.texts[i] = "";
     }
 
     fuzz::Outputs out;
     for (char* buffer : {out.exact.get(), out.guarded.get()}) {
         const int length = TABLE.first[mask](buffer, format.c_str(), arguments);
         fuzz::checkBounded(buffer, length);
-        if (likeC)
-            TABLE.second[mask](buffer, length, formatForC.c_str(), arguments);
+        if (likeC) TABLE.second[mask](buffer, length, formatForC.c_str(), arguments);
     }
     out.checkCanary();
     return 0;

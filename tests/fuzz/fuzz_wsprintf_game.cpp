@@ -16,8 +16,7 @@ const char* const FORMATS[] = {"%s : %10d", "%6d", "%s"};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 5)
-        return 0;
+    if (size < 5) return 0;
     const int choice = data[0] % 3;
     std::int32_t number;
     std::memcpy(&number, data + 1, sizeof number);

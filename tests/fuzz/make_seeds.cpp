@@ -18,9 +18,9 @@ using Bytes = std::string;
 constexpr std::size_t FILE_HEADER = 14;
 constexpr std::size_t INFO_HEADER = 40;
 constexpr std::size_t WHOLE_DIB_LIMIT = 12000;  // larger pictures are cut
-constexpr int CUT_WIDTH = 21;                    // odd, so rows are padded
+constexpr int CUT_WIDTH = 21;                   // odd, so rows are padded
 constexpr int CUT_HEIGHT = 13;
-constexpr std::size_t SOUND_BYTES = 1024;        // sample bytes kept of each sound
+constexpr std::size_t SOUND_BYTES = 1024;  // sample bytes kept of each sound
 
 Bytes readFile(const fs::path& path)
 {
@@ -51,8 +51,7 @@ std::uint32_t le32(const Bytes& b, std::size_t at)
 
 void put32(Bytes& b, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(value >> (8 * i));
 }
 
 Bytes le32Bytes(std::uint32_t value)
@@ -67,8 +66,7 @@ Bytes le32Bytes(std::uint32_t value)
 Bytes dibOf(const Bytes& file)
 {
     Bytes dib = file.substr(FILE_HEADER);
-    if (dib.size() <= WHOLE_DIB_LIMIT)
-        return dib;
+    if (dib.size() <= WHOLE_DIB_LIMIT) return dib;
     const int width = static_cast<int>(le32(dib, 4));
     const int height = static_cast<int>(le32(dib, 8));
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
@@ -102,25 +100,17 @@ Bytes shortSound(const Bytes& file)
         const Bytes id = file.substr(at, 4);
         std::size_t size = le32(file, at + 4);
         Bytes chunk = file.substr(at + 8, size);
-        if (id == "data" && chunk.size() > SOUND_BYTES)
-            chunk.resize(SOUND_BYTES);
+        if (id == "data" && chunk.size() > SOUND_BYTES) chunk.resize(SOUND_BYTES);
         body += id + le32Bytes(static_cast<std::uint32_t>(chunk.size())) + chunk;
-        if (chunk.size() % 2 != 0)
-            body += '\0';
+        if (chunk.size() % 2 != 0) body += '\0';
         at += 8 + size + (size & 1);
     }
     return "RIFF" + le32Bytes(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-Bytes number(std::int32_t value)
-{
-    return le32Bytes(static_cast<std::uint32_t>(value));
-}
+Bytes number(std::int32_t value) { return le32Bytes(static_cast<std::uint32_t>(value)); }
 
-Bytes text(const Bytes& value)
-{
-    return Bytes(1, static_cast<char>(value.size())) + value;
-}
+Bytes text(const Bytes& value) { return Bytes(1, static_cast<char>(value.size())) + value; }
 
 }  // namespace
 

@@ -25,8 +25,7 @@ struct Outputs {
 
     void checkCanary() const
     {
-        for (int i = LIMIT; i < LIMIT + CANARY; ++i)
-            FUZZ_CHECK(guarded[i] == CANARY_BYTE);
+        for (int i = LIMIT; i < LIMIT + CANARY; ++i) FUZZ_CHECK(guarded[i] == CANARY_BYTE);
     }
 };
 

@@ -45,13 +45,20 @@ constexpr int ENDINGS = 4;
 const char* nameOf(Scene scene)
 {
     switch (scene) {
-    case Scene::asleep: return "asleep";
-    case Scene::shooting: return "shooting";
-    case Scene::boss: return "boss";
-    case Scene::rage: return "rage";
-    case Scene::relaunch: return "relaunch";
-    case Scene::serverDies: return "server dies";
-    case Scene::windowDestroyed: return "window destroyed";
+    case Scene::asleep:
+        return "asleep";
+    case Scene::shooting:
+        return "shooting";
+    case Scene::boss:
+        return "boss";
+    case Scene::rage:
+        return "rage";
+    case Scene::relaunch:
+        return "relaunch";
+    case Scene::serverDies:
+        return "server dies";
+    case Scene::windowDestroyed:
+        return "window destroyed";
     }
     return "?";
 }
@@ -59,10 +66,14 @@ const char* nameOf(Scene scene)
 const char* nameOf(Ending ending)
 {
     switch (ending) {
-    case Ending::closeButton: return "close button";
-    case Ending::sigterm: return "SIGTERM";
-    case Ending::altF4: return "Alt+F4";
-    case Ending::sigint: return "SIGINT";
+    case Ending::closeButton:
+        return "close button";
+    case Ending::sigterm:
+        return "SIGTERM";
+    case Ending::altF4:
+        return "Alt+F4";
+    case Ending::sigint:
+        return "SIGINT";
     }
     return "?";
 }
@@ -83,10 +94,18 @@ struct Result {
 void end(const e2e::XServer& x, unsigned long window, pid_t pid, Ending ending)
 {
     switch (ending) {
-    case Ending::closeButton: x.closeWindow(window); break;
-    case Ending::sigterm: kill(pid, SIGTERM); break;
-    case Ending::altF4: x.tap("alt+F4"); break;
-    case Ending::sigint: kill(pid, SIGINT); break;
+    case Ending::closeButton:
+        x.closeWindow(window);
+        break;
+    case Ending::sigterm:
+        kill(pid, SIGTERM);
+        break;
+    case Ending::altF4:
+        x.tap("alt+F4");
+        break;
+    case Ending::sigint:
+        kill(pid, SIGINT);
+        break;
     }
 }
 
@@ -134,8 +153,8 @@ Result runRelaunch(int cycle, double lifetime, Ending ending, const std::string&
         result.line = head + ": no new instance was started";
         return result;
     }
-    std::this_thread::sleep_until(pressed + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(lifetime)));
+    std::this_thread::sleep_until(pressed +
+                                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lifetime)));
     // The window buttons need the window; a signal goes at once.
     unsigned long window = 0;
     if (ending == Ending::closeButton || ending == Ending::altF4) window = s.game.waitForWindow(seconds(15), fresh);
@@ -147,7 +166,8 @@ Result runRelaunch(int cycle, double lifetime, Ending ending, const std::string&
     const bool alone = s.game.waitForAll(seconds(5));
     const std::string fault = faultReport(s.game.log());
     const int signal = ending == Ending::sigterm ? SIGTERM : ending == Ending::sigint ? SIGINT : 0;
-    const bool freshOk = exitedWith(freshEnd, 0) || (signal != 0 && freshEnd && !freshEnd->exited && freshEnd->code == signal);
+    const bool freshOk =
+        exitedWith(freshEnd, 0) || (signal != 0 && freshEnd && !freshEnd->exited && freshEnd->code == signal);
     result.line = head + ": old instance " + outcome(oldEnd, 0) + "; new one " + outcome(freshEnd, took);
     if (!fault.empty()) result.line += "; stderr: " + fault;
     if (!alone) result.line += "; processes were left";
@@ -201,15 +221,27 @@ Result runCycle(const e2e::XServer& x, int cycle, const std::string& game, const
     const bool atBoss = scene == Scene::boss || scene == Scene::rage;
     double lifetime = 0;
     switch (scene) {
-    case Scene::asleep: lifetime = moment(cycle, 0.2, 1.0); break;
-    case Scene::shooting: lifetime = moment(cycle, 1.5, 3.5); break;
-    case Scene::boss: lifetime = moment(cycle, 0.2, 8.0); break;
+    case Scene::asleep:
+        lifetime = moment(cycle, 0.2, 1.0);
+        break;
+    case Scene::shooting:
+        lifetime = moment(cycle, 1.5, 3.5);
+        break;
+    case Scene::boss:
+        lifetime = moment(cycle, 0.2, 8.0);
+        break;
     // The first rage window opens 5 s after the boss phase began, in the first frame.
-    case Scene::rage: lifetime = moment(cycle, 4.75, 5.25); break;
+    case Scene::rage:
+        lifetime = moment(cycle, 4.75, 5.25);
+        break;
     // From Enter on: the new instance anywhere from its exec to its first frames.
-    case Scene::relaunch: lifetime = moment(cycle, 0.0, 0.6); break;
+    case Scene::relaunch:
+        lifetime = moment(cycle, 0.0, 0.6);
+        break;
     case Scene::serverDies:
-    case Scene::windowDestroyed: lifetime = moment(cycle, 0.2, 3.0); break;
+    case Scene::windowDestroyed:
+        lifetime = moment(cycle, 0.2, 3.0);
+        break;
     }
 
     const bool ownEnding = scene == Scene::serverDies || scene == Scene::windowDestroyed;

@@ -41,10 +41,7 @@ constexpr double MAX_RECOVERY_S = 1.0;
 constexpr double MAX_CLOSE_S = 1.0;
 constexpr int RESIZES_PER_SECOND = 10000;
 
-double since(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
+double since(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
 Display* open(const std::string& display)
 {
@@ -184,13 +181,15 @@ int main(int argc, char** argv)
         if (recovered < 1e9) {
             std::printf("  pace back to normal %.2f s after the flood\n", recovered);
         } else {
-            std::printf("  pace not back to normal within the %.0f s watched after the flood\n", since(floodEnd, watchEnd));
+            std::printf("  pace not back to normal within the %.0f s watched after the flood\n",
+                        since(floodEnd, watchEnd));
         }
         std::printf("  CPU: %.0f%% during, %.0f%% after; peak resident memory %.1f MB\n",
                     100 * cpuDuring / std::max(floodSeconds, 1e-3), 100 * cpuAfter, peakKb / 1024.0);
         std::printf("  close request behind a second flood: %s after %.2f s\n",
-                    !ended ? "still running" : ended->exited ? ("exit code " + std::to_string(ended->code)).c_str()
-                                                             : "killed",
+                    !ended          ? "still running"
+                    : ended->exited ? ("exit code " + std::to_string(ended->code)).c_str()
+                                    : "killed",
                     closeTook);
         const bool ok = floodGap <= MAX_GAP_S && afterGap <= MAX_GAP_S && peakKb < MAX_RSS_KB &&
                         recovered <= MAX_RECOVERY_S && ended && ended->exited && ended->code == 0 &&

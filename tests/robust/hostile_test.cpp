@@ -207,7 +207,8 @@ TEST_P(UnansweredDisplay, GivesUpWithOneLineOrEndsAtOnceOnASignal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, UnansweredDisplay,
-                         ::testing::Values(Silence{"SilentSocket", false, 0}, Silence{"SilentSocketSigterm", false, SIGTERM},
+                         ::testing::Values(Silence{"SilentSocket", false, 0},
+                                           Silence{"SilentSocketSigterm", false, SIGTERM},
                                            Silence{"SilentSocketSigint", false, SIGINT},
                                            Silence{"StoppedServer", true, 0},
                                            Silence{"StoppedServerSigterm", true, SIGTERM}),

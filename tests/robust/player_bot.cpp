@@ -7,8 +7,8 @@
 
 namespace robust {
 
-constexpr int MOVE_STEP = 10;   // pixels per controls tick while an arrow is held
-constexpr int MAX_STEERS = 40;  // presses before the bot gives up on reaching a place
+constexpr int MOVE_STEP = 10;     // pixels per controls tick while an arrow is held
+constexpr int MAX_STEERS = 40;    // presses before the bot gives up on reaching a place
 constexpr int HELD_SHORT_BY = 4;  // steps before the place at which a held key is let go
 
 PlayerBot::~PlayerBot()
@@ -41,8 +41,10 @@ e2e::PlayerView PlayerBot::player() const
 void PlayerBot::holdFire(bool on)
 {
     if (on == firing_) return;
-    if (on) x_.keyDown("space");
-    else x_.keyUp("space");
+    if (on)
+        x_.keyDown("space");
+    else
+        x_.keyUp("space");
     firing_ = on;
 }
 
@@ -96,8 +98,9 @@ void PlayerBot::steer(int target, bool vertical)
 std::string faultReport(const std::string& log)
 {
     static const char* const SIGNS[] = {
-        "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer", "runtime error:",
-        "terminate called", "Assertion", "Segmentation fault", "core dumped",
+        "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+        "runtime error:",          "terminate called",     "Assertion",
+        "Segmentation fault",      "core dumped",
     };
     std::istringstream lines(log);
     std::string line;

@@ -61,10 +61,11 @@ int main(int argc, char** argv)
         s.x.closeWindow(relaunched->id);
         const bool secondOk = endedWithZero(s.game, second);
         const std::string fault = faultReport(s.game.log());
-        std::printf("race play: %d s of boss phase with fire, game over, relaunch: first instance %s, "
-                    "relaunched %s, %s\n",
-                    playSeconds, firstOk ? "exit 0" : "FAILED", secondOk ? "exit 0" : "FAILED",
-                    fault.empty() ? "no sanitizer report" : ("REPORT: " + fault).c_str());
+        std::printf(
+            "race play: %d s of boss phase with fire, game over, relaunch: first instance %s, "
+            "relaunched %s, %s\n",
+            playSeconds, firstOk ? "exit 0" : "FAILED", secondOk ? "exit 0" : "FAILED",
+            fault.empty() ? "no sanitizer report" : ("REPORT: " + fault).c_str());
         return firstOk && secondOk && fault.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "race play: %s\n", e.what());

@@ -32,9 +32,9 @@ using e2e::pause;
 constexpr auto WARM_UP = seconds(60);
 // The allowances: memory may wander a little (the heap, the X connection), the thread count
 // follows the timed actions asleep at the moment, GDI objects between frames do not change.
-constexpr long RSS_GROWTH_KB = 2048;   // last minute's mean against the first minute's
-constexpr long RSS_SPREAD_KB = 8192;   // highest against lowest, after warming up
-constexpr long THREAD_GROWTH = 4;      // last minute's highest against the first minute's
+constexpr long RSS_GROWTH_KB = 2048;  // last minute's mean against the first minute's
+constexpr long RSS_SPREAD_KB = 8192;  // highest against lowest, after warming up
+constexpr long THREAD_GROWTH = 4;     // last minute's highest against the first minute's
 constexpr long THREAD_CEILING = 64;
 // Frames seen in any second after warming up: the sky moves 20 times a second.
 constexpr int MIN_FRAMES_A_SECOND = 10;
@@ -77,9 +77,14 @@ void sampleEverySecond(pid_t pid, std::string gdiPath, const FrameWatcher* watch
         const auto frames = watcher->frames();
         const int lastSecond = static_cast<int>(
             std::count_if(frames.begin(), frames.end(), [&](auto t) { return t >= next - seconds(1) && t < next; }));
-        const Sample sample{std::chrono::duration<double>(Clock::now() - start).count(), status->rssKb,
-                            status->threads, lastReport(gdiPath), shownScore.load(), inBossPhase.load(),
-                            100 * (cpu - cpuBefore), lastSecond};
+        const Sample sample{std::chrono::duration<double>(Clock::now() - start).count(),
+                            status->rssKb,
+                            status->threads,
+                            lastReport(gdiPath),
+                            shownScore.load(),
+                            inBossPhase.load(),
+                            100 * (cpu - cpuBefore),
+                            lastSecond};
         cpuBefore = cpu;
         std::lock_guard<std::mutex> guard(samplesLock);
         samples.push_back(sample);
@@ -134,7 +139,8 @@ bool reachBoss(PlayerBot& bot, Clock::time_point end)
             if (points == 1010) return true;
             pause(milliseconds(100));
         }
-        if (points > 1000) throw std::runtime_error("the score passed 1000 without the boss: " + std::to_string(points));
+        if (points > 1000)
+            throw std::runtime_error("the score passed 1000 without the boss: " + std::to_string(points));
         for (int shots = (1000 - points) / 10; shots > 0; --shots) {
             bot.tapFire();
             pause(milliseconds(30));
@@ -162,7 +168,8 @@ void fightBoss(PlayerBot& bot, Clock::time_point end)
 
 double mean(const std::vector<long>& values)
 {
-    return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    return values.empty() ? 0.0
+                          : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
 struct Verdict {
@@ -185,7 +192,8 @@ Verdict judge(const std::vector<Sample>& all, double bossAt)
     for (const Sample& s : all)
         if (s.at >= warm) settled.push_back(s);
     if (settled.size() < 120) {
-        verdict.check(false, "at least two minutes of samples after warming up (have " + std::to_string(settled.size()) + ")");
+        verdict.check(false,
+                      "at least two minutes of samples after warming up (have " + std::to_string(settled.size()) + ")");
         return verdict;
     }
     auto column = [](const std::vector<Sample>& from, std::size_t first, std::size_t count, long Sample::*field) {
@@ -203,7 +211,8 @@ Verdict judge(const std::vector<Sample>& all, double bossAt)
     const auto gdiAll = column(all, 0, all.size(), &Sample::gdiObjects);
 
     const double growth = mean(rssLast) - mean(rssFirst);
-    const long spread = *std::max_element(rssAll.begin(), rssAll.end()) - *std::min_element(rssAll.begin(), rssAll.end());
+    const long spread =
+        *std::max_element(rssAll.begin(), rssAll.end()) - *std::min_element(rssAll.begin(), rssAll.end());
     verdict.check(growth <= RSS_GROWTH_KB, "resident memory: first minute " + kb(mean(rssFirst)) + ", last minute " +
                                                kb(mean(rssLast)) + " (growth at most " + kb(RSS_GROWTH_KB) + ")");
     verdict.check(spread <= RSS_SPREAD_KB, "resident memory: " + kb(*std::min_element(rssAll.begin(), rssAll.end())) +
@@ -213,9 +222,10 @@ Verdict judge(const std::vector<Sample>& all, double bossAt)
     const long lastMax = *std::max_element(threadsLast.begin(), threadsLast.end());
     const long allMax = *std::max_element(threadsAll.begin(), threadsAll.end());
     char threadsLine[200];
-    std::snprintf(threadsLine, sizeof threadsLine,
-                  "threads: first minute mean %.1f, highest %ld; last minute mean %.1f, highest %ld; highest of all %ld",
-                  mean(threadsFirst), firstMax, mean(threadsLast), lastMax, allMax);
+    std::snprintf(
+        threadsLine, sizeof threadsLine,
+        "threads: first minute mean %.1f, highest %ld; last minute mean %.1f, highest %ld; highest of all %ld",
+        mean(threadsFirst), firstMax, mean(threadsLast), lastMax, allMax);
     verdict.check(lastMax <= firstMax + THREAD_GROWTH && allMax <= THREAD_CEILING, threadsLine);
     // The pace: the sky scrolls 20 times a second; a second without a frame is a stall.
     std::vector<int> fps;
@@ -235,13 +245,14 @@ Verdict judge(const std::vector<Sample>& all, double bossAt)
     std::vector<long> reports;
     for (const long g : gdiAll)
         if (g >= 0) reports.push_back(g);
-    const bool constant = !reports.empty() && std::all_of(reports.begin(), reports.end(), [&](long g) { return g == reports.front(); });
+    const bool constant =
+        !reports.empty() && std::all_of(reports.begin(), reports.end(), [&](long g) { return g == reports.front(); });
     verdict.check(constant && reports.size() + 5 >= all.size(),
-                  "live GDI objects between frames: " + (reports.empty() ? std::string("never reported")
-                                                                         : std::to_string(reports.front()) + " in " +
-                                                                               std::to_string(reports.size()) + " of " +
-                                                                               std::to_string(all.size()) + " samples, " +
-                                                                               (constant ? "never another count" : "NOT constant")));
+                  "live GDI objects between frames: " +
+                      (reports.empty() ? std::string("never reported")
+                                       : std::to_string(reports.front()) + " in " + std::to_string(reports.size()) +
+                                             " of " + std::to_string(all.size()) + " samples, " +
+                                             (constant ? "never another count" : "NOT constant")));
     return verdict;
 }
 
@@ -265,7 +276,8 @@ int main(int argc, char** argv)
         e2e::Game game(x, dir, {{}, SOAK_GAME});
         const unsigned long window = game.waitForWindow();
         const auto start = Clock::now();
-        const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));
+        const auto end =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(minutes * 60));
         std::atomic<bool> stop{false};
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // the watcher's grab after the end
         const FrameWatcher watcher(x.display(), window);
@@ -309,9 +321,11 @@ int main(int argc, char** argv)
                 << (s.boss ? 1 : 0) << '\t' << s.cpuPercent << '\t' << s.frames << '\n';
 
         Verdict verdict = judge(all, bossAt);
-        verdict.check(failure.empty(), failure.empty() ? "the scripted player played to the end" : "the player: " + failure);
+        verdict.check(failure.empty(),
+                      failure.empty() ? "the scripted player played to the end" : "the player: " + failure);
         const std::string fault = robust::faultReport(game.log());
-        verdict.check(fault.empty(), fault.empty() ? "nothing on the game's stderr that tells of a fault" : "the game wrote: " + fault);
+        verdict.check(fault.empty(), fault.empty() ? "nothing on the game's stderr that tells of a fault"
+                                                   : "the game wrote: " + fault);
         verdict.check(ended && ended->exited && ended->code == 0,
                       !ended ? "the game did not end within 10 s of the close"
                              : "the game ended with " + std::string(ended->exited ? "exit code " : "signal ") +

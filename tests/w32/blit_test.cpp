@@ -18,16 +18,12 @@ constexpr COLORREF KEY = RGB(255, 0, 0);
 
 enum class SourceKind { dib24, bitmap32 };
 
-COLORREF baseColor(int x, int y)
-{
-    return RGB(static_cast<BYTE>(200 - x), static_cast<BYTE>(100 + y), 50);
-}
+COLORREF baseColor(int x, int y) { return RGB(static_cast<BYTE>(200 - x), static_cast<BYTE>(100 + y), 50); }
 
 // Key pixels here and there and in runs, and reds that differ from the key in one channel.
 COLORREF keyedColor(int x, int y)
 {
-    if ((x / 9) % 3 == 1 || (x + 2 * y) % 5 == 0)
-        return KEY;
+    if ((x / 9) % 3 == 1 || (x + 2 * y) % 5 == 0) return KEY;
     switch ((x + y) % 7) {
     case 0:
         return RGB(254, 0, 0);
@@ -90,8 +86,7 @@ Picture expectedCopy(Picture dest, const Picture& source, const CopyCase& c, boo
                 v >= source.height)
                 continue;
             const COLORREF color = source.at(static_cast<int>(u), static_cast<int>(v));
-            if (!keyed || color != KEY)
-                dest.at(x, y) = color;
+            if (!keyed || color != KEY) dest.at(x, y) = color;
         }
     return dest;
 }
@@ -108,8 +103,7 @@ class Blit : public testing::TestWithParam<std::tuple<SourceKind, w32::RowLoopKi
 protected:
     void SetUp() override
     {
-        if (!w32::useRowLoops(std::get<1>(GetParam())))
-            GTEST_SKIP() << "this processor lacks these row loops";
+        if (!w32::useRowLoops(std::get<1>(GetParam()))) GTEST_SKIP() << "this processor lacks these row loops";
     }
     void TearDown() override { w32::useRowLoops(w32::bestRowLoops()); }
     SourceKind sourceKind() const { return std::get<0>(GetParam()); }
@@ -121,10 +115,10 @@ protected:
         BitmapDc dest(window.dc, 41, 23);
         fill(dest.frame(), baseColor);
         const Picture before = framePicture(dest.frame());
-        const BOOL done = keyed ? TransparentBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX,
-                                                 c.sourceY, c.width, c.height, KEY)
-                                : BitBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY,
-                                         SRCCOPY);
+        const BOOL done = keyed
+                              ? TransparentBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY,
+                                               c.width, c.height, KEY)
+                              : BitBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY, SRCCOPY);
         EXPECT_TRUE(done);
         const Picture expected = expectedCopy(before, source.picture, c, keyed);
         EXPECT_EQ("", firstDifference(framePicture(dest.frame()), expected));
@@ -166,15 +160,13 @@ const CopyCase CLIP_CASES[] = {
 TEST_P(Blit, BitBltIsClippedAtEveryEdge)
 {
     const SourceDc source(sourceKind(), window.dc, 53, 31, patternColor);
-    for (const CopyCase& c : CLIP_CASES)
-        checkCopy(source, c, false);
+    for (const CopyCase& c : CLIP_CASES) checkCopy(source, c, false);
 }
 
 TEST_P(Blit, TransparentBltLeavesOutExactlyTheKeyAndIsClippedAtEveryEdge)
 {
     const SourceDc source(sourceKind(), window.dc, 53, 31, keyedColor);
-    for (const CopyCase& c : CLIP_CASES)
-        checkCopy(source, c, true);
+    for (const CopyCase& c : CLIP_CASES) checkCopy(source, c, true);
 }
 
 // Every width from 1 to a whole row of 101 pixels (an odd width, so the DIB's rows are padded),
@@ -196,8 +188,8 @@ TEST_P(Blit, EveryWidthOfARowIsCopied)
                     TransparentBlt(dest.dc, c.x, 0, width, 2, source->dc, sourceX, 0, width, 2, KEY);
                 else
                     BitBlt(dest.dc, c.x, 0, width, 2, source->dc, sourceX, 0, SRCCOPY);
-                ASSERT_EQ("", firstDifference(framePicture(dest.frame()),
-                                              expectedCopy(before, source->picture, c, withKey)))
+                ASSERT_EQ(
+                    "", firstDifference(framePicture(dest.frame()), expectedCopy(before, source->picture, c, withKey)))
                     << (withKey ? "keyed" : "plain");
             }
         }
@@ -291,8 +283,8 @@ TEST(BlitCopyPair, GivesThePixelsOfTheTwoCopiesInTurn)
             fill(back.frame(), baseColor);
             const Picture before = framePicture(back.frame());
             for (const CopyCase& copy : {c.first, c.second})
-                EXPECT_TRUE(BitBlt(back.dc, copy.x, copy.y, copy.width, copy.height, sky.dc, copy.sourceX,
-                                   copy.sourceY, SRCCOPY));
+                EXPECT_TRUE(BitBlt(back.dc, copy.x, copy.y, copy.width, copy.height, sky.dc, copy.sourceX, copy.sourceY,
+                                   SRCCOPY));
             const Picture expected =
                 expectedCopy(expectedCopy(before, sky.picture, c.first, false), sky.picture, c.second, false);
             EXPECT_EQ("", firstDifference(framePicture(back.frame()), expected));
@@ -330,8 +322,7 @@ TEST(BlitCopyPair, EveryCallInBetweenSeesTheFirstCopy)
         {"a copy to the window", [](Frame& f) { BitBlt(f.window.dc, 0, 0, 41, 23, f.back.dc, 0, 0, SRCCOPY); }},
         {"a copy of other rows from the same sky",
          [](Frame& f) { BitBlt(f.back.dc, 5, 9, 30, 4, f.sky.dc, 0, 0, SRCCOPY); }},
-        {"another sky selected",
-         [](Frame& f) { SelectObject(f.sky.dc, f.otherSky.bitmap); }},
+        {"another sky selected", [](Frame& f) { SelectObject(f.sky.dc, f.otherSky.bitmap); }},
         {"another bitmap selected to draw into",
          [](Frame& f) {
              SelectObject(f.back.dc, f.back.old);
@@ -344,8 +335,7 @@ TEST(BlitCopyPair, EveryCallInBetweenSeesTheFirstCopy)
         Picture results[2][3];
         for (const bool readAfterEach : {false, true}) {
             Frame f;
-            for (BitmapDc* target : {&f.back, &f.spare})
-                fill(target->frame(), baseColor);
+            for (BitmapDc* target : {&f.back, &f.spare}) fill(target->frame(), baseColor);
             for (const Step* step : {&firstCopy, &c.between, &secondCopy}) {
                 (*step)(f);
                 if (readAfterEach) GetPixel(f.back.dc, 0, 0);
@@ -358,8 +348,7 @@ TEST(BlitCopyPair, EveryCallInBetweenSeesTheFirstCopy)
             results[readAfterEach][1] = framePicture(f.spare.frame());
             results[readAfterEach][2] = framePicture(f.window.framebuffer());
         }
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ("", firstDifference(results[0][i], results[1][i])) << "picture " << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ("", firstDifference(results[0][i], results[1][i])) << "picture " << i;
     }
 }
 

@@ -23,8 +23,7 @@ const std::vector<std::uint8_t> HAND_MADE = [] {
         3,  2,  1,  6,  5,  4,  9,  8,  7,  0xEE, 0xEE, 0xEE,  // bottom row: (1,2,3) (4,5,6) (7,8,9)
         30, 20, 10, 60, 50, 40, 90, 80, 70, 0xEE, 0xEE, 0xEE,  // top row: (10,20,30) (40,50,60) (70,80,90)
     };
-    for (std::size_t i = 0; i < sizeof rows; ++i)
-        bytes[40 + i] = rows[i];
+    for (std::size_t i = 0; i < sizeof rows; ++i) bytes[40 + i] = rows[i];
     return bytes;
 }();
 
@@ -49,7 +48,8 @@ TEST(Dib, PaddedBottomUpRowsDecodeInPictureOrder)
 
     const HDC dc = CreateCompatibleDC(window.dc);
     const HGDIOBJ old = SelectObject(dc, bitmap);
-    const Picture expected = {3, 2,
+    const Picture expected = {3,
+                              2,
                               {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90),  //
                                RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)}};
     EXPECT_EQ("", firstDifference(readPicture(dc, 3, 2), expected));

@@ -202,8 +202,8 @@ TEST(GdiCount, AFrameLeavesTheCountWhereItWas)
         const HBITMAP image = w32::createDibBitmap(sprite.data(), sprite.size());
         const HGDIOBJ oldImage = SelectObject(imageDc, image);
         const BITMAP info = describe(image);
-        TransparentBlt(backDc, 100 * i, 50, info.bmWidth, info.bmHeight, imageDc, 0, 0, info.bmWidth,
-                       info.bmHeight, RGB(255, 0, 0));
+        TransparentBlt(backDc, 100 * i, 50, info.bmWidth, info.bmHeight, imageDc, 0, 0, info.bmWidth, info.bmHeight,
+                       RGB(255, 0, 0));
         EXPECT_EQ(before + 5, liveGdiObjects());
         SelectObject(imageDc, oldImage);
         EXPECT_TRUE(DeleteObject(image));

@@ -27,8 +27,7 @@ inline void put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_
 
 inline void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // A 24-bit bottom-up DIB as a bitmap resource holds it (no file header): `colorAt` is given
@@ -70,8 +69,7 @@ inline Picture makePicture(int width, int height, const ColorAt& colorAt)
 {
     Picture picture{width, height, std::vector<COLORREF>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.at(x, y) = colorAt(x, y);
+        for (int x = 0; x < width; ++x) picture.at(x, y) = colorAt(x, y);
     return picture;
 }
 
@@ -95,8 +93,7 @@ inline void fill(const w32::Framebuffer& frame, const ColorAt& colorAt)
 // The first pixel where two pictures differ, as text for a failure message; empty when equal.
 inline std::string firstDifference(const Picture& actual, const Picture& expected)
 {
-    if (actual.width != expected.width || actual.height != expected.height)
-        return "sizes differ";
+    if (actual.width != expected.width || actual.height != expected.height) return "sizes differ";
     for (int y = 0; y < actual.height; ++y)
         for (int x = 0; x < actual.width; ++x)
             if (actual.at(x, y) != expected.at(x, y)) {
@@ -118,7 +115,10 @@ struct TestWindow {
     HDC dc;
 
     TestWindow(int w, int h, std::uint32_t background = 0x00123456)
-        : width(w), height(h), pitch(w + 7), pixels(static_cast<std::size_t>(pitch) * h, background),
+        : width(w),
+          height(h),
+          pitch(w + 7),
+          pixels(static_cast<std::size_t>(pitch) * h, background),
           dc(w32::createWindowDc(framebuffer()))
     {
     }
@@ -136,7 +136,8 @@ struct BitmapDc {
     HGDIOBJ old;
 
     BitmapDc(HDC model, int width, int height)
-        : dc(CreateCompatibleDC(model)), bitmap(CreateCompatibleBitmap(model, width, height)),
+        : dc(CreateCompatibleDC(model)),
+          bitmap(CreateCompatibleBitmap(model, width, height)),
           old(SelectObject(dc, bitmap))
     {
     }
@@ -152,9 +153,6 @@ struct BitmapDc {
     const w32::Framebuffer& frame() const { return *w32::bitmapPixels(bitmap); }
 };
 
-inline DWORD liveGdiObjects()
-{
-    return GetGuiResources(nullptr, GR_GDIOBJECTS);
-}
+inline DWORD liveGdiObjects() { return GetGuiResources(nullptr, GR_GDIOBJECTS); }
 
 }  // namespace gdi_test

@@ -11,8 +11,8 @@
 namespace {
 
 using gdi_test::BitmapDc;
-using gdi_test::Picture;
 using gdi_test::patternColor;
+using gdi_test::Picture;
 
 constexpr int WIDTH = 24;
 constexpr int HEIGHT = 10;
@@ -47,10 +47,7 @@ Picture background()
     return gdi_test::makePicture(WIDTH, HEIGHT, [](int, int) { return BACKGROUND; });
 }
 
-Picture frame()
-{
-    return gdi_test::makePicture(WIDTH, HEIGHT, patternColor);
-}
+Picture frame() { return gdi_test::makePicture(WIDTH, HEIGHT, patternColor); }
 
 class HeldPresent : public ::testing::Test {
 protected:
@@ -93,7 +90,8 @@ TEST_F(HeldPresent, EveryOtherUseOfEitherPictureMakesTheBlitFirst)
              BitBlt(other.dc, 0, 0, WIDTH, HEIGHT, w.dc, 0, 0, SRCCOPY);
              EXPECT_EQ(gdi_test::readPicture(other.dc, WIDTH, HEIGHT), frame()) << "the copy reads the frame";
          }},
-        {"a copy into the window", [](PaintedWindow& w, BitmapDc& b) { BitBlt(w.dc, 0, 0, 1, 1, b.dc, 0, 0, SRCCOPY); }},
+        {"a copy into the window",
+         [](PaintedWindow& w, BitmapDc& b) { BitBlt(w.dc, 0, 0, 1, 1, b.dc, 0, 0, SRCCOPY); }},
         {"text into the back buffer", [](PaintedWindow&, BitmapDc& b) { TextOutA(b.dc, 0, 0, "W", 1); }},
         {"a copy into the back buffer",
          [](PaintedWindow&, BitmapDc& b) {

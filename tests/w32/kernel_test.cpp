@@ -246,7 +246,8 @@ protected:
 
     void TearDown() override
     {
-        for (const char* name : {"/report.txt", "/report.txt.waiting", "/go", "/link", "/bin/game"}) std::remove((root + name).c_str());
+        for (const char* name : {"/report.txt", "/report.txt.waiting", "/go", "/link", "/bin/game"})
+            std::remove((root + name).c_str());
         std::remove((root + "/bin").c_str());
         std::remove(root.c_str());
     }
@@ -351,8 +352,8 @@ TEST(Kernel, FormatMessageGivesTheTextOfACodeAndTheLastErrorsOwnWords)
     ASSERT_GT(length, 2u);
     EXPECT_EQ(std::string(text).substr(length - 2), "\r\n");
     // An unknown code has no text; a buffer too small gets none.
-    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 0x2000ABCD, 0,
-                             text, sizeof text, nullptr),
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 0x2000ABCD, 0, text,
+                             sizeof text, nullptr),
               0u);
     EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
     EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

@@ -8,10 +8,7 @@ using namespace gdi_test;
 
 namespace {
 
-COLORREF tileColor(int x, int y)
-{
-    return (x + y) % 2 == 0 ? RGB(255, 0, 0) : patternColor(x, y);
-}
+COLORREF tileColor(int x, int y) { return (x + y) % 2 == 0 ? RGB(255, 0, 0) : patternColor(x, y); }
 
 const std::vector<std::uint8_t> TILE = makeDib(11, 5, tileColor);
 // A header that promises one row more than the resource holds.

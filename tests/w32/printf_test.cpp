@@ -18,8 +18,7 @@ struct Buffer {
     bool untouchedFrom(int index) const
     {
         for (int i = index; i < static_cast<int>(sizeof bytes); ++i)
-            if (bytes[i] != 'Z')
-                return false;
+            if (bytes[i] != 'Z') return false;
         return true;
     }
 };
@@ -31,10 +30,8 @@ TEST(Wsprintf, TheScoreLine)
         const char* text;
     };
     const Case cases[] = {
-        {0, "Your Point  :          0"},
-        {1000, "Your Point  :       1000"},
-        {1234567890, "Your Point  : 1234567890"},
-        {-5, "Your Point  :         -5"},
+        {0, "Your Point  :          0"},          {1000, "Your Point  :       1000"},
+        {1234567890, "Your Point  : 1234567890"}, {-5, "Your Point  :         -5"},
         {INT_MIN, "Your Point  : -2147483648"},  // the field widens
     };
     for (const Case& c : cases) {
@@ -94,8 +91,7 @@ TEST(Wsprintf, ConversionsAndFlags)
         {format("no conversions"), "no conversions"},
         {format(""), ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, c.text);
+    for (const Case& c : cases) EXPECT_EQ(c.expected, c.text);
 }
 
 TEST(Wsprintf, NeverWritesMoreThan1024BytesWithTheZero)

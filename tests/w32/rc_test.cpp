@@ -45,9 +45,9 @@ struct BitmapFields {
     std::uint32_t compression = 0;
     std::uint32_t coloursUsed = 0;
     std::uint32_t infoSize = 40;
-    std::int64_t pixelsAt = -1;   // -1: right after the header and colour table
-    std::int64_t fileSize = -1;   // -1: the real size
-    std::int64_t rowBytesCut = 0; // pixel bytes left out at the end
+    std::int64_t pixelsAt = -1;    // -1: right after the header and colour table
+    std::int64_t fileSize = -1;    // -1: the real size
+    std::int64_t rowBytesCut = 0;  // pixel bytes left out at the end
 };
 
 // A .bmp file with its 14-byte file header.
@@ -56,9 +56,10 @@ std::string bitmapFile(const BitmapFields& f = {})
     std::uint32_t colours = f.coloursUsed != 0 ? f.coloursUsed : (f.bits <= 8 ? 1u << f.bits : 0);
     std::uint32_t rowBytes = (static_cast<std::uint32_t>(f.width) * f.bits + 31) / 32 * 4;
     std::uint32_t rows = static_cast<std::uint32_t>(f.height < 0 ? -f.height : f.height);
-    std::string info = le32(f.infoSize) + le32(static_cast<std::uint32_t>(f.width)) + le32(static_cast<std::uint32_t>(f.height)) +
-                       le16(f.planes) + le16(f.bits) + le32(f.compression) + le32(rowBytes * rows) + le32(2835) + le32(2835) +
-                       le32(f.coloursUsed) + le32(0);
+    std::string info = le32(f.infoSize) + le32(static_cast<std::uint32_t>(f.width)) +
+                       le32(static_cast<std::uint32_t>(f.height)) + le16(f.planes) + le16(f.bits) +
+                       le32(f.compression) + le32(rowBytes * rows) + le32(2835) + le32(2835) + le32(f.coloursUsed) +
+                       le32(0);
     info.resize(f.infoSize, '\0');
     std::string palette(4 * colours, '\x11');
     std::string pixels(rowBytes * rows - static_cast<std::uint32_t>(f.rowBytesCut), '\x22');
@@ -70,8 +71,8 @@ std::string bitmapFile(const BitmapFields& f = {})
 
 std::string waveFile(std::int64_t riffSizeChange = 0)
 {
-    std::string body = "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(22050) + le32(44100) + le16(2) + le16(16) + "data" +
-                       le32(4) + std::string(4, '\x33');
+    std::string body = "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(22050) + le32(44100) + le16(2) + le16(16) +
+                       "data" + le32(4) + std::string(4, '\x33');
     return "RIFF" + le32(static_cast<std::uint32_t>(body.size() + riffSizeChange)) + body;
 }
 
@@ -111,7 +112,9 @@ TEST(ResourceScript, MalformedLinesFailWithFileAndLine)
         {"0 BITMAP \"a.bmp\"", {}, "dir/main.rc:1: resource ID 0 out of range 1 to 65535"},
         {"#define A 5\nA BITMAP \"a.bmp\"\n5 bitmap \"b.bmp\"", bmp,
          "dir/main.rc:3: duplicate BITMAP resource 5 (first at dir/main.rc:2)"},
-        {"1 WAVE \"a.wav\"\n0x1 WAVE \"a.wav\"", {}, "dir/main.rc:2: duplicate WAVE resource 1 (first at dir/main.rc:1)"},
+        {"1 WAVE \"a.wav\"\n0x1 WAVE \"a.wav\"",
+         {},
+         "dir/main.rc:2: duplicate WAVE resource 1 (first at dir/main.rc:1)"},
         {"1 BITMAP \"a.bmp\n2 BITMAP \"b.bmp\"", {}, "dir/main.rc:1: unterminated string"},
         {"1 BITMAP \"a.bmp", {}, "dir/main.rc:1: unterminated string"},
         {"1 BITMAP \"a.bmp\"\n/* open\n\n", bmp, "dir/main.rc:2: unterminated comment"},
@@ -139,13 +142,20 @@ TEST(ResourceScript, MalformedLinesFailWithFileAndLine)
         {"#include ids", {}, "dir/main.rc:1: expected a quoted file name after #include"},
         {"#include \"ids.h\" x", {}, "dir/main.rc:1: unexpected text after the #include file name"},
         {"\n#include \"nope.h\"", {}, "dir/main.rc:2: cannot read dir/nope.h"},
-        {"#include \"ids.h\"", {{"dir/ids.h", "#define A 1\n#define B\n"}}, "dir/ids.h:2: expected a number after #define B"},
-        {"#include \"sub/ids.h\"", {{"dir/sub/ids.h", "#include \"more.h\""}, {"dir/sub/more.h", "\n\n/*"}},
+        {"#include \"ids.h\"",
+         {{"dir/ids.h", "#define A 1\n#define B\n"}},
+         "dir/ids.h:2: expected a number after #define B"},
+        {"#include \"sub/ids.h\"",
+         {{"dir/sub/ids.h", "#include \"more.h\""}, {"dir/sub/more.h", "\n\n/*"}},
          "dir/sub/more.h:3: unterminated comment"},
         {"#include \"main.rc\"", {}, "dir/main.rc:1: #include nested too deeply"},
         {"1 BITMAP \"missing.bmp\"", {}, "dir/main.rc:1: cannot read dir/missing.bmp"},
-        {"\n1 BITMAP \"a.bmp\"", {{"dir/a.bmp", "BX"}}, "dir/main.rc:2: dir/a.bmp is not a usable bitmap: too short for a bitmap"},
-        {"1 WAVE \"a.wav\"", {{"dir/a.wav", "RIFF"}}, "dir/main.rc:1: dir/a.wav is not a WAVE file: too short for a RIFF file"},
+        {"\n1 BITMAP \"a.bmp\"",
+         {{"dir/a.bmp", "BX"}},
+         "dir/main.rc:2: dir/a.bmp is not a usable bitmap: too short for a bitmap"},
+        {"1 WAVE \"a.wav\"",
+         {{"dir/a.wav", "RIFF"}},
+         "dir/main.rc:1: dir/a.wav is not a WAVE file: too short for a RIFF file"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.script);
@@ -156,7 +166,8 @@ TEST(ResourceScript, MalformedLinesFailWithFileAndLine)
 TEST(ResourceScript, ReadsTheSubsetWeUse)
 {
     files = {
-        {"assets/ids.h", "// The IDs.\r\n#pragma once\r\n#define IDB_SKY 104 /* the sky */\r\n#define IDW_HIT 0x72\r\n"},
+        {"assets/ids.h",
+         "// The IDs.\r\n#pragma once\r\n#define IDB_SKY 104 /* the sky */\r\n#define IDW_HIT 0x72\r\n"},
         {"assets/main.rc",
          "/* Every resource,\n   in order. */\n"
          "#include \"ids.h\"\n"
@@ -200,7 +211,8 @@ TEST(ResourceScript, EmbedsBitmapsWithoutTheirFileHeader)
 {
     std::string bmp = bitmapFile();
     std::string wav = waveFile();
-    EXPECT_EQ(compileError("1 BITMAP \"a.bmp\"\n1 WAVE \"a.wav\"", {{"dir/a.bmp", bmp}, {"dir/a.wav", wav}}), "no error");
+    EXPECT_EQ(compileError("1 BITMAP \"a.bmp\"\n1 WAVE \"a.wav\"", {{"dir/a.bmp", bmp}, {"dir/a.wav", wav}}),
+              "no error");
 
     std::vector<rc::Resource> resources;
     rc::Error error;
@@ -339,7 +351,8 @@ TEST_F(ResourceCompiler, ABadScriptFailsTheBuild)
 TEST_F(ResourceCompiler, WrongUsageFails)
 {
     EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/main.rc"}, root + "/stderr").exitCode, 1);
-    EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/none.rc", dir + "/out.S", dir + "/table.cpp"}, root + "/stderr").exitCode, 1);
+    EXPECT_EQ(
+        runProgram({VORLAPINE_RC, dir + "/none.rc", dir + "/out.S", dir + "/table.cpp"}, root + "/stderr").exitCode, 1);
 }
 
 TEST_F(ResourceCompiler, WritesAnAssemblerFileThatAssemblesAndATable)
@@ -354,8 +367,11 @@ TEST_F(ResourceCompiler, WritesAnAssemblerFileThatAssemblesAndATable)
     EXPECT_EQ(run.errors, "");
 
     std::string table = readWhole(dir + "/table.cpp");
-    EXPECT_NE(table.find("{nullptr, 2, 104, w32Resource0, " + std::to_string(bmp.size() - 14) + "u}"), std::string::npos) << table;
-    EXPECT_NE(table.find("{\"WAVE\", 0, 114, w32Resource1, " + std::to_string(wav.size()) + "u}"), std::string::npos) << table;
+    EXPECT_NE(table.find("{nullptr, 2, 104, w32Resource0, " + std::to_string(bmp.size() - 14) + "u}"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("{\"WAVE\", 0, 114, w32Resource1, " + std::to_string(wav.size()) + "u}"), std::string::npos)
+        << table;
     EXPECT_NE(table.find("w32ResourceCount = 2;"), std::string::npos) << table;
 
     ProgramRun assemble = runProgram({ASSEMBLER, "-c", dir + "/out.S", "-o", dir + "/out.o"}, root + "/stderr");

@@ -21,8 +21,8 @@ struct BitmapRow {
 };
 
 const BitmapRow BITMAPS[] = {
-    {IDB_BACKGROUND, 800, 600}, {IDB_PLAYER, 118, 25},  {IDB_PLAYER_UP, 118, 25},  {IDB_PLAYER_DOWN, 118, 25},
-    {IDB_BULLET, 11, 11},       {IDB_ENEMY, 40, 47},    {IDB_ENEMY_HIT, 39, 40},   {IDB_BOSS, 179, 198},
+    {IDB_BACKGROUND, 800, 600}, {IDB_PLAYER, 118, 25},     {IDB_PLAYER_UP, 118, 25},  {IDB_PLAYER_DOWN, 118, 25},
+    {IDB_BULLET, 11, 11},       {IDB_ENEMY, 40, 47},       {IDB_ENEMY_HIT, 39, 40},   {IDB_BOSS, 179, 198},
     {IDB_BOSS_HIT, 179, 198},   {IDB_BOSS_RAGE, 179, 198}, {IDB_GAME_OVER, 800, 600},
 };
 
@@ -34,7 +34,7 @@ struct SoundRow {
 };
 
 const SoundRow SOUNDS[] = {
-    {IDW_ENEMY_HIT, 2, 44100, 162620}, {IDW_BOSS_HIT, 2, 44100, 196608},   {IDW_RAGE, 2, 44100, 210944},
+    {IDW_ENEMY_HIT, 2, 44100, 162620}, {IDW_BOSS_HIT, 2, 44100, 196608},     {IDW_RAGE, 2, 44100, 210944},
     {IDW_SPARE, 2, 44100, 67104},      {IDW_BOSS_ARRIVAL, 1, 22050, 175498}, {IDW_GAME_OVER, 2, 44100, 391164},
 };
 
@@ -109,12 +109,12 @@ TEST(Resources, BitmapsAre24BitDibsOfTheirSize)
         EXPECT_EQ(le32(info), 40u);
         EXPECT_EQ(static_cast<std::int32_t>(le32(info + 4)), row.width);
         EXPECT_EQ(static_cast<std::int32_t>(le32(info + 8)), row.height);  // positive: bottom-up
-        EXPECT_EQ(le16(info + 12), 1);                                       // planes
-        EXPECT_EQ(le16(info + 14), 24);                                      // bits per pixel
-        EXPECT_EQ(le32(info + 16), 0u);                                      // BI_RGB
+        EXPECT_EQ(le16(info + 12), 1);                                     // planes
+        EXPECT_EQ(le16(info + 14), 24);                                    // bits per pixel
+        EXPECT_EQ(le32(info + 16), 0u);                                    // BI_RGB
         std::uint32_t imageBytes = le32(info + 20);
         EXPECT_TRUE(imageBytes == 0 || imageBytes == rowBytes * static_cast<std::uint32_t>(row.height));
-        EXPECT_EQ(le32(info + 32), 0u);                                      // no colour table
+        EXPECT_EQ(le32(info + 32), 0u);  // no colour table
         EXPECT_EQ(size, 40 + rowBytes * static_cast<std::uint32_t>(row.height));
     }
 }

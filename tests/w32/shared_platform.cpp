@@ -24,15 +24,9 @@ Block* blockOf(const std::uint32_t* pixels)
 
 }  // namespace
 
-Log& log()
-{
-    return current;
-}
+Log& log() { return current; }
 
-void reset()
-{
-    current = {};
-}
+void reset() { current = {}; }
 
 }  // namespace shared_platform
 

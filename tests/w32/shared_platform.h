@@ -8,10 +8,10 @@
 namespace shared_platform {
 
 struct Log {
-    int taken = 0;      // back buffers handed out
-    int holds = 0;      // frames held for the present
-    int drops = 0;      // held frames let go without a present
-    int catchUps = 0;   // surfaces brought up to what a window shows
+    int taken = 0;     // back buffers handed out
+    int holds = 0;     // frames held for the present
+    int drops = 0;     // held frames let go without a present
+    int catchUps = 0;  // surfaces brought up to what a window shows
     int presents = 0;
     w32::SharedFrame presented = {};  // the last frame presented straight
 };

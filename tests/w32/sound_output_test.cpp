@@ -23,7 +23,8 @@ std::vector<std::int16_t> readSamples(const std::string& path)
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int16_t> out(raw.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::int16_t>(static_cast<unsigned char>(raw[2 * i]) | (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+        out[i] = static_cast<std::int16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                           (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
     }
     return out;
 }
@@ -39,7 +40,8 @@ TEST(SoundOutput, Mono22050ReachesTheDeviceAsStereo44100)
 
     // A ramp with even steps, so the frames between source frames are exact midpoints.
     std::vector<std::int16_t> source(2000);
-    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::int16_t>(-20000 + 20 * static_cast<int>(i));
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<std::int16_t>(-20000 + 20 * static_cast<int>(i));
     static wavebytes::Bytes wave;
     wave = wavebytes::pcmWave(1, 22050, source);
     ASSERT_EQ(PlaySoundA(reinterpret_cast<LPCSTR>(wave.data()), nullptr, SND_ASYNC | SND_MEMORY), TRUE);

@@ -39,7 +39,8 @@ std::vector<WaveCase> waveCases()
         {"mono 22050 Hz", pcmWave(1, 22050, {1, 2, 3}), true},
         {"mono 11025 Hz", pcmWave(1, 11025, {1, 2, 3}), true},
         {"data before fmt", riff({chunk("data", stereo), chunk("fmt ", format44)}), true},
-        {"odd chunk with pad byte before fmt", riff({chunk("LIST", {'a', 'b', 'c'}), chunk("fmt ", format44), chunk("data", stereo)}), true},
+        {"odd chunk with pad byte before fmt",
+         riff({chunk("LIST", {'a', 'b', 'c'}), chunk("fmt ", format44), chunk("data", stereo)}), true},
         {"empty data", riff({chunk("fmt ", format44), chunk("data", {})}), true},
         {"RIFF size below WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false},
         {"RIFF size 3", Bytes{'R', 'I', 'F', 'F', 3, 0, 0, 0, 'W', 'A', 'V'}, false},
@@ -48,7 +49,8 @@ std::vector<WaveCase> waveCases()
         {"header only", riff({}), false},
         {"missing fmt", riff({chunk("data", stereo)}), false},
         {"missing data", riff({chunk("fmt ", format44)}), false},
-        {"fmt of 14 bytes", riff({chunk("fmt ", Bytes(format44.begin(), format44.begin() + 14)), chunk("data", stereo)}), false},
+        {"fmt of 14 bytes",
+         riff({chunk("fmt ", Bytes(format44.begin(), format44.begin() + 14)), chunk("data", stereo)}), false},
         {"IEEE float", riff({chunk("fmt ", format(3, 2, 44100, 16)), chunk("data", stereo)}), false},
         {"extensible", riff({chunk("fmt ", format(0xFFFE, 2, 44100, 16)), chunk("data", stereo)}), false},
         {"8-bit", riff({chunk("fmt ", format(1, 2, 44100, 8)), chunk("data", stereo)}), false},
@@ -84,7 +86,8 @@ TEST(ParseWave, AcceptsOnlyPlayableLayouts)
 
 TEST(ParseWave, DescribesTheSamples)
 {
-    Bytes mono = riff({chunk("LIST", {'x'}), chunk("fmt ", format(1, 1, 22050, 16)), chunk("data", samples({7, 8, 9}))});
+    Bytes mono =
+        riff({chunk("LIST", {'x'}), chunk("fmt ", format(1, 1, 22050, 16)), chunk("data", samples({7, 8, 9}))});
     w32::WaveInfo info{};
     ASSERT_TRUE(w32::parseWave(mono.data(), mono.size(), &info));
     EXPECT_EQ(info.channels, 1);
@@ -143,7 +146,8 @@ w32::Voice voiceFor(const Bytes& file)
 TEST(MixVoice, StereoAtTheDeviceRateIsCopied)
 {
     Bytes file = pcmWave(2, 44100, {100, -100, 200, -200, 32767, -32768});
-    EXPECT_EQ(mixAll(voiceFor(file), 5, 5), (std::vector<std::int16_t>{100, -100, 200, -200, 32767, -32768, 0, 0, 0, 0}));
+    EXPECT_EQ(mixAll(voiceFor(file), 5, 5),
+              (std::vector<std::int16_t>{100, -100, 200, -200, 32767, -32768, 0, 0, 0, 0}));
 }
 
 TEST(MixVoice, MonoAt22050GoesToBothSidesAtTwiceTheRate)
@@ -159,8 +163,8 @@ TEST(MixVoice, MonoAt22050GoesToBothSidesAtTwiceTheRate)
 TEST(MixVoice, MonoAt11025TakesFourFramesEach)
 {
     Bytes file = pcmWave(1, 11025, {0, 400});
-    EXPECT_EQ(mixAll(voiceFor(file), 9, 4),
-              (std::vector<std::int16_t>{0, 0, 100, 100, 200, 200, 300, 300, 400, 400, 400, 400, 400, 400, 400, 400, 0, 0}));
+    EXPECT_EQ(mixAll(voiceFor(file), 9, 4), (std::vector<std::int16_t>{0, 0, 100, 100, 200, 200, 300, 300, 400, 400,
+                                                                       400, 400, 400, 400, 400, 400, 0, 0}));
 }
 
 TEST(MixVoice, AVoiceFallsSilentAtItsEnd)

@@ -123,14 +123,9 @@ TEST_F(Text, TextIsClippedAtEveryEdge)
         int y;
     };
     const Place places[] = {
-        {"left edge", -width / 2, 20},
-        {"right edge", 300 - width / 3, 20},
-        {"top edge", 20, -9},
-        {"bottom edge", 20, 52},
-        {"all outside to the left", -width, 20},
-        {"all outside to the right", 300, 20},
-        {"all outside above", 20, -16},
-        {"all outside below", 20, 60},
+        {"left edge", -width / 2, 20},  {"right edge", 300 - width / 3, 20},     {"top edge", 20, -9},
+        {"bottom edge", 20, 52},        {"all outside to the left", -width, 20}, {"all outside to the right", 300, 20},
+        {"all outside above", 20, -16}, {"all outside below", 20, 60},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
@@ -150,8 +145,7 @@ TEST_F(Text, BytesOutsidePrintableAsciiTakeTheDefaultGlyph)
     const char odd[] = {'\x01', '\x7f', '\xe9', '\xff'};
     const int advance = w32::glyphAdvance(0x01);
     EXPECT_GT(advance, 0);
-    for (const char c : odd)
-        EXPECT_EQ(advance, w32::glyphAdvance(static_cast<unsigned char>(c)));
+    for (const char c : odd) EXPECT_EQ(advance, w32::glyphAdvance(static_cast<unsigned char>(c)));
     SetTextAlign(canvas.dc, TA_LEFT | TA_TOP);
     EXPECT_TRUE(TextOutA(canvas.dc, 10, 10, odd, 4));
     const Box box = changedBox(picture());

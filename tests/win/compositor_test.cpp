@@ -10,7 +10,6 @@
 #include "frame.h"
 #include "host.h"
 #include "internal.h"
-#include "internal.h"
 #include "shell.h"
 #include "world.h"
 
@@ -138,8 +137,8 @@ TEST_F(CompositorTest, SpritesAreKeyedClippedAndNeverWrap)
     struct Case {
         std::int32_t x, y;
     };
-    const Case cases[] = {{-20, 100}, {780, 100}, {300, -30}, {300, 580}, {-20, -20}, {790, 590},
-                          {800, 100}, {-40, 100}, {300, 600}, {300, -47}};
+    const Case cases[] = {{-20, 100}, {780, 100}, {300, -30}, {300, 580}, {-20, -20},
+                          {790, 590}, {800, 100}, {-40, 100}, {300, 600}, {300, -47}};
     for (const Case& c : cases) {
         beginFrame();
         drawBackground(0);
@@ -154,7 +153,8 @@ TEST_F(CompositorTest, SpritesAreKeyedClippedAndNeverWrap)
                 const int sx = x - c.x;
                 const int sy = y - c.y;
                 std::uint32_t expected = sky->at(x, y);
-                if (sx >= 0 && sx < 40 && sy >= 0 && sy < 47 && enemy.at(sx, sy) != 0xFF0000u) expected = enemy.at(sx, sy);
+                if (sx >= 0 && sx < 40 && sy >= 0 && sy < 47 && enemy.at(sx, sy) != 0xFF0000u)
+                    expected = enemy.at(sx, sy);
                 mismatches += frame[y * 800 + x] != expected;
             }
         }

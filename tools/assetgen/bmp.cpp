@@ -3,7 +3,8 @@
 
 namespace gen {
 
-Bytes encodeBmp(const Image& img) {
+Bytes encodeBmp(const Image& img)
+{
     const uint32_t rowBytes = (static_cast<uint32_t>(img.w) * 3u + 3u) & ~3u;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(img.h);
     const uint32_t headerBytes = 14u + 40u;
@@ -16,12 +17,12 @@ Bytes encodeBmp(const Image& img) {
     putLe32(out, headerBytes);
     putLe32(out, 40);
     putLe32(out, static_cast<uint32_t>(img.w));
-    putLe32(out, static_cast<uint32_t>(img.h)); // positive: bottom-up
+    putLe32(out, static_cast<uint32_t>(img.h));  // positive: bottom-up
     putLe16(out, 1);
     putLe16(out, 24);
-    putLe32(out, 0); // BI_RGB
+    putLe32(out, 0);  // BI_RGB
     putLe32(out, imageBytes);
-    putLe32(out, 2835); // 72 dpi
+    putLe32(out, 2835);  // 72 dpi
     putLe32(out, 2835);
     putLe32(out, 0);
     putLe32(out, 0);
@@ -37,4 +38,4 @@ Bytes encodeBmp(const Image& img) {
     return out;
 }
 
-} // namespace gen
+}  // namespace gen

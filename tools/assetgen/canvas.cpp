@@ -7,7 +7,8 @@
 
 namespace gen {
 
-Shape ellipse(double cx, double cy, double rx, double ry) {
+Shape ellipse(double cx, double cy, double rx, double ry)
+{
     return Shape{{cx - rx, cy - ry, cx + rx, cy + ry}, [=](double x, double y) {
                      double dx = (x - cx) / rx;
                      double dy = (y - cy) / ry;
@@ -17,11 +18,13 @@ Shape ellipse(double cx, double cy, double rx, double ry) {
 
 Shape circle(double cx, double cy, double r) { return ellipse(cx, cy, r, r); }
 
-Shape rect(double x0, double y0, double x1, double y1) {
+Shape rect(double x0, double y0, double x1, double y1)
+{
     return Shape{{x0, y0, x1, y1}, [=](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }};
 }
 
-Shape roundRect(double x0, double y0, double x1, double y1, double radius) {
+Shape roundRect(double x0, double y0, double x1, double y1, double radius)
+{
     return Shape{{x0, y0, x1, y1}, [=](double x, double y) {
                      if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
                      double cx = clampd(x, x0 + radius, x1 - radius);
@@ -32,7 +35,8 @@ Shape roundRect(double x0, double y0, double x1, double y1, double radius) {
                  }};
 }
 
-Shape polygon(std::vector<Pt> pts) {
+Shape polygon(std::vector<Pt> pts)
+{
     Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
     for (const Pt& p : pts) {
         b.x0 = std::min(b.x0, p.x);
@@ -55,7 +59,8 @@ Shape polygon(std::vector<Pt> pts) {
                  }};
 }
 
-double distToSegment(Pt p, Pt a, Pt b) {
+double distToSegment(Pt p, Pt a, Pt b)
+{
     double vx = b.x - a.x;
     double vy = b.y - a.y;
     double len2 = vx * vx + vy * vy;
@@ -65,7 +70,8 @@ double distToSegment(Pt p, Pt a, Pt b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-Shape strokes(const std::vector<std::vector<Pt>>& lines, double width) {
+Shape strokes(const std::vector<std::vector<Pt>>& lines, double width)
+{
     double r = width / 2.0;
     struct Seg {
         Pt a, b;
@@ -96,23 +102,27 @@ Shape strokes(const std::vector<std::vector<Pt>>& lines, double width) {
 
 Shape stroke(std::vector<Pt> pts, double width) { return strokes({std::move(pts)}, width); }
 
-Shape both(Shape a, Shape b) {
+Shape both(Shape a, Shape b)
+{
     Box box{std::max(a.box.x0, b.box.x0), std::max(a.box.y0, b.box.y0), std::min(a.box.x1, b.box.x1),
             std::min(a.box.y1, b.box.y1)};
     return Shape{box, [a = std::move(a.in), b = std::move(b.in)](double x, double y) { return a(x, y) && b(x, y); }};
 }
 
-Shape minus(Shape a, Shape b) {
+Shape minus(Shape a, Shape b)
+{
     return Shape{a.box, [a = std::move(a.in), b = std::move(b.in)](double x, double y) { return a(x, y) && !b(x, y); }};
 }
 
-Shape either(Shape a, Shape b) {
+Shape either(Shape a, Shape b)
+{
     Box box{std::min(a.box.x0, b.box.x0), std::min(a.box.y0, b.box.y0), std::max(a.box.x1, b.box.x1),
             std::max(a.box.y1, b.box.y1)};
     return Shape{box, [a = std::move(a.in), b = std::move(b.in)](double x, double y) { return a(x, y) || b(x, y); }};
 }
 
-std::vector<Pt> arc(double cx, double cy, double rx, double ry, double t0, double t1, int n) {
+std::vector<Pt> arc(double cx, double cy, double rx, double ry, double t0, double t1, int n)
+{
     std::vector<Pt> pts;
     for (int i = 0; i <= n; ++i) {
         double t = t0 + (t1 - t0) * i / n;
@@ -121,7 +131,8 @@ std::vector<Pt> arc(double cx, double cy, double rx, double ry, double t0, doubl
     return pts;
 }
 
-std::vector<Pt> bezier(Pt a, Pt b, Pt c, Pt d, int n) {
+std::vector<Pt> bezier(Pt a, Pt b, Pt c, Pt d, int n)
+{
     std::vector<Pt> pts;
     for (int i = 0; i <= n; ++i) {
         double t = static_cast<double>(i) / n;
@@ -135,7 +146,8 @@ std::vector<Pt> bezier(Pt a, Pt b, Pt c, Pt d, int n) {
     return pts;
 }
 
-std::vector<Pt> mirrored(const std::vector<Pt>& pts, double axis) {
+std::vector<Pt> mirrored(const std::vector<Pt>& pts, double axis)
+{
     std::vector<Pt> out;
     for (const Pt& p : pts) out.push_back(Pt{2.0 * axis - p.x, p.y});
     return out;
@@ -146,7 +158,8 @@ namespace {
 Pt apply(const double m[6], double x, double y) { return Pt{m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5]}; }
 
 // out = a after b
-void compose(const double a[6], const double b[6], double out[6]) {
+void compose(const double a[6], const double b[6], double out[6])
+{
     double r[6] = {a[0] * b[0] + a[1] * b[3], a[0] * b[1] + a[1] * b[4], a[0] * b[2] + a[1] * b[5] + a[2],
                    a[3] * b[0] + a[4] * b[3], a[3] * b[1] + a[4] * b[4], a[3] * b[2] + a[4] * b[5] + a[5]};
     for (int i = 0; i < 6; ++i) out[i] = r[i];
@@ -155,7 +168,8 @@ void compose(const double a[6], const double b[6], double out[6]) {
 size_t at(const Canvas& c, int x, int y) { return static_cast<size_t>(y) * c.w + x; }
 
 // The pixel rectangle that a design box can touch.
-void pixelBounds(const Canvas& c, Box b, int& x0, int& y0, int& x1, int& y1) {
+void pixelBounds(const Canvas& c, Box b, int& x0, int& y0, int& x1, int& y1)
+{
     Pt corners[4] = {apply(c.fwd, b.x0, b.y0), apply(c.fwd, b.x1, b.y0), apply(c.fwd, b.x0, b.y1),
                      apply(c.fwd, b.x1, b.y1)};
     double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
@@ -171,9 +185,10 @@ void pixelBounds(const Canvas& c, Box b, int& x0, int& y0, int& x1, int& y1) {
     y1 = std::min(c.h, static_cast<int>(std::ceil(maxY)) + 1);
 }
 
-} // namespace
+}  // namespace
 
-Canvas makeCanvas(int w, int h, double sx, double sy, double ox, double oy) {
+Canvas makeCanvas(int w, int h, double sx, double sy, double ox, double oy)
+{
     Canvas c;
     c.w = w;
     c.h = h;
@@ -188,7 +203,8 @@ Canvas makeCanvas(int w, int h, double sx, double sy, double ox, double oy) {
     return c;
 }
 
-void rotateFigure(Canvas& c, double cx, double cy, double turns) {
+void rotateFigure(Canvas& c, double cx, double cy, double turns)
+{
     double cs = cosTurns(turns);
     double sn = sinTurns(turns);
     double rot[6] = {cs, -sn, cx - cs * cx + sn * cy, sn, cs, cy - sn * cx - cs * cy};
@@ -197,7 +213,8 @@ void rotateFigure(Canvas& c, double cx, double cy, double turns) {
     compose(back, c.inv, c.inv);
 }
 
-void fillAll(Canvas& c, const Fill& fill) {
+void fillAll(Canvas& c, const Fill& fill)
+{
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
             Pt d = apply(c.inv, x + 0.5, y + 0.5);
@@ -207,7 +224,8 @@ void fillAll(Canvas& c, const Fill& fill) {
     }
 }
 
-void paint(Canvas& c, const Shape& s, const Fill& fill, Mode mode, double opacity) {
+void paint(Canvas& c, const Shape& s, const Fill& fill, Mode mode, double opacity)
+{
     int x0, y0, x1, y1;
     pixelBounds(c, s.box, x0, y0, x1, y1);
     for (int y = y0; y < y1; ++y) {
@@ -234,11 +252,14 @@ void paint(Canvas& c, const Shape& s, const Fill& fill, Mode mode, double opacit
     }
 }
 
-void paint(Canvas& c, const Shape& s, Colour colour, Mode mode, double opacity) {
-    paint(c, s, [colour](double, double) { return colour; }, mode, opacity);
+void paint(Canvas& c, const Shape& s, Colour colour, Mode mode, double opacity)
+{
+    paint(
+        c, s, [colour](double, double) { return colour; }, mode, opacity);
 }
 
-void glow(Canvas& c, Box box, const std::function<double(double, double)>& alpha, Colour colour) {
+void glow(Canvas& c, Box box, const std::function<double(double, double)>& alpha, Colour colour)
+{
     int x0, y0, x1, y1;
     pixelBounds(c, box, x0, y0, x1, y1);
     for (int y = y0; y < y1; ++y) {
@@ -254,14 +275,16 @@ void glow(Canvas& c, Box box, const std::function<double(double, double)>& alpha
 
 namespace {
 
-bool solidAt(const Canvas& c, const std::vector<uint8_t>& solid, int x, int y) {
+bool solidAt(const Canvas& c, const std::vector<uint8_t>& solid, int x, int y)
+{
     if (x < 0 || y < 0 || x >= c.w || y >= c.h) return false;
     return solid[at(c, x, y)] != 0;
 }
 
-} // namespace
+}  // namespace
 
-void shadeEdges(Canvas& c, Colour ink, double amount) {
+void shadeEdges(Canvas& c, Colour ink, double amount)
+{
     std::vector<uint8_t> solid = c.solid;
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
@@ -273,7 +296,8 @@ void shadeEdges(Canvas& c, Colour ink, double amount) {
     }
 }
 
-void outline(Canvas& c, Colour ink, bool diagonals) {
+void outline(Canvas& c, Colour ink, bool diagonals)
+{
     std::vector<uint8_t> solid = c.solid;
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
@@ -292,7 +316,8 @@ void outline(Canvas& c, Colour ink, bool diagonals) {
     }
 }
 
-void recolour(Canvas& c, const std::function<Colour(Colour, double, double)>& f) {
+void recolour(Canvas& c, const std::function<Colour(Colour, double, double)>& f)
+{
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
             size_t i = at(c, x, y);
@@ -307,15 +332,17 @@ namespace {
 
 uint8_t channel(double v) { return static_cast<uint8_t>(std::lround(clampd(v, 0.0, 255.0))); }
 
-Rgb toRgb(Colour c) {
+Rgb toRgb(Colour c)
+{
     Rgb p{channel(c.r), channel(c.g), channel(c.b)};
-    if (p == KEY) p.r = 254; // a figure pixel never turns transparent by rounding
+    if (p == KEY) p.r = 254;  // a figure pixel never turns transparent by rounding
     return p;
 }
 
-} // namespace
+}  // namespace
 
-Image toImage(const Canvas& c) {
+Image toImage(const Canvas& c)
+{
     Image img = makeImage(c.w, c.h, KEY);
     for (size_t i = 0; i < img.px.size(); ++i) {
         if (c.solid[i]) img.px[i] = toRgb(c.col[i]);
@@ -323,7 +350,8 @@ Image toImage(const Canvas& c) {
     return img;
 }
 
-ImageRgba toRgba(const Canvas& c) {
+ImageRgba toRgba(const Canvas& c)
+{
     ImageRgba img{c.w, c.h, std::vector<Rgba>(static_cast<size_t>(c.w) * c.h)};
     for (size_t i = 0; i < img.px.size(); ++i) {
         if (!c.solid[i]) continue;
@@ -333,4 +361,4 @@ ImageRgba toRgba(const Canvas& c) {
     return img;
 }
 
-} // namespace gen
+}  // namespace gen

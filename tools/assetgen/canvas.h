@@ -17,7 +17,8 @@ struct Colour {
 };
 
 inline Colour rgb(double r, double g, double b) { return Colour{r, g, b}; }
-inline Colour mix(Colour a, Colour b, double t) {
+inline Colour mix(Colour a, Colour b, double t)
+{
     return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 inline Colour scale(Colour a, double k) { return Colour{a.r * k, a.g * k, a.b * k}; }
@@ -65,8 +66,8 @@ double distToSegment(Pt p, Pt a, Pt b);
 struct Canvas {
     int w = 0;
     int h = 0;
-    double fwd[6] = {1, 0, 0, 0, 1, 0}; // design -> pixel
-    double inv[6] = {1, 0, 0, 0, 1, 0}; // pixel -> design
+    double fwd[6] = {1, 0, 0, 0, 1, 0};  // design -> pixel
+    double inv[6] = {1, 0, 0, 0, 1, 0};  // pixel -> design
     std::vector<Colour> col;
     std::vector<uint8_t> solid;
 };
@@ -79,8 +80,8 @@ void rotateFigure(Canvas& c, double cx, double cy, double turns);
 void fillAll(Canvas& c, const Fill& fill);
 
 enum class Mode {
-    Cover, // paints key and figure pixels
-    Over,  // only tints figure pixels
+    Cover,  // paints key and figure pixels
+    Over,   // only tints figure pixels
 };
 
 void paint(Canvas& c, const Shape& s, const Fill& fill, Mode mode = Mode::Cover, double opacity = 1.0);
@@ -96,4 +97,4 @@ void recolour(Canvas& c, const std::function<Colour(Colour, double, double)>& f)
 Image toImage(const Canvas& c);
 ImageRgba toRgba(const Canvas& c);
 
-} // namespace gen
+}  // namespace gen

@@ -7,7 +7,8 @@
 
 namespace gen {
 
-Image makeBullet() {
+Image makeBullet()
+{
     Canvas c = makeCanvas(11, 11, 1, 1, 0, 0);
     const double cx = 5.5;
     const double cy = 5.5;
@@ -20,7 +21,8 @@ Image makeBullet() {
     return toImage(c);
 }
 
-Image makeEnemyHit() {
+Image makeEnemyHit()
+{
     Canvas c = makeCanvas(39, 40, 1, 1, 0, 0);
     const double cx = 19.5;
     const double cy = 20.0;
@@ -36,7 +38,8 @@ Image makeEnemyHit() {
         return mix(rgb(255, 244, 120), rgb(255, 132, 18), smoothstep(0.55, 1.0, r));
     });
     // a bright streak along the inside of the curve
-    paint(c, both(minus(circle(cx + 1.5, cy, 11.2), bite), minus(circle(cx - 4.0, cy, 13.4), circle(cx - 4.0, cy, 11.9))),
+    paint(c,
+          both(minus(circle(cx + 1.5, cy, 11.2), bite), minus(circle(cx - 4.0, cy, 13.4), circle(cx - 4.0, cy, 11.9))),
           rgb(255, 252, 214), Mode::Over, 0.8);
     shadeEdges(c, rgb(200, 84, 12), 0.35);
     // faint dark-red shock rings
@@ -45,4 +48,4 @@ Image makeEnemyHit() {
     return toImage(c);
 }
 
-} // namespace gen
+}  // namespace gen

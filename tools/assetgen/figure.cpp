@@ -22,28 +22,34 @@ const Colour COAT_LOW = rgb(26, 26, 36);
 const Colour SLEEVE = rgb(58, 60, 80);
 
 struct PoseShape {
-    double turns; // tilt of the whole figure
-    double lift;  // shift in design rows so the tilted figure stays inside 25 rows
-    double tail;  // the coat's trailing edge: + hangs lower
+    double turns;  // tilt of the whole figure
+    double lift;   // shift in design rows so the tilted figure stays inside 25 rows
+    double tail;   // the coat's trailing edge: + hangs lower
 };
 
-PoseShape poseShape(Pose pose) {
+PoseShape poseShape(Pose pose)
+{
     switch (pose) {
-    case Pose::Climb: return PoseShape{-0.013, 1.6, 1.5};
-    case Pose::Dive: return PoseShape{0.013, -1.4, -1.2};
-    case Pose::Level: break;
+    case Pose::Climb:
+        return PoseShape{-0.013, 1.6, 1.5};
+    case Pose::Dive:
+        return PoseShape{0.013, -1.4, -1.2};
+    case Pose::Level:
+        break;
     }
     return PoseShape{0.0, 0.0, 0.0};
 }
 
-Fill coatFill() {
+Fill coatFill()
+{
     return [](double, double y) {
         if (y < 12.0) return mix(COAT_TOP, COAT_MID, smoothstep(5.0, 12.0, y));
         return mix(COAT_MID, COAT_LOW, smoothstep(12.0, 20.0, y));
     };
 }
 
-void drawLegs(Canvas& c, Pose pose) {
+void drawLegs(Canvas& c, Pose pose)
+{
     double spread = pose == Pose::Dive ? 1.0 : (pose == Pose::Climb ? -0.4 : 0.0);
     // the far leg, a little lower and darker
     paint(c, stroke({{50, 15.6}, {30, 16.2 + spread}, {13, 16.8 + spread * 1.5}}, 4.0), TROUSER_DARK);
@@ -51,21 +57,45 @@ void drawLegs(Canvas& c, Pose pose) {
     paint(c, stroke({{50, 12.6}, {30, 12.4 - spread}, {14, 12.0 - spread}}, 4.4), TROUSER);
     paint(c, stroke({{30, 11.0 - spread}, {15, 10.6 - spread}}, 1.0), rgb(104, 96, 92), Mode::Over, 0.6);
     paint(c, stroke({{14.5, 12.2 - spread}, {6, 13.8 - spread}}, 3.6), SHOE);
-    paint(c, stroke({{8.5, 12.0 - spread}, {12.5, 11.0 - spread}}, 1.0), rgb(88, 80, 76), Mode::Over); // shine
+    paint(c, stroke({{8.5, 12.0 - spread}, {12.5, 11.0 - spread}}, 1.0), rgb(88, 80, 76), Mode::Over);  // shine
 }
 
-void drawCoat(Canvas& c, double tail) {
+void drawCoat(Canvas& c, double tail)
+{
     // body from the shoulders to the hem, then two tails streaming back above the legs
-    std::vector<Pt> coat = {
-        {101.5, 12.5}, {100, 8.2}, {96, 6.2}, {84, 5.4}, {68, 6.2}, {56, 6.0}, {46, 4.8},
-        {36, 3.0 + tail * 0.4}, {26, 1.8 + tail * 0.6}, {16, 1.4 + tail * 0.8},
-        {24, 4.4 + tail * 0.8}, {32, 5.2 + tail * 0.7}, {22, 6.0 + tail}, {13, 5.8 + tail},
-        {24, 8.0 + tail * 0.8}, {36, 8.6 + tail * 0.5}, {47, 10.6}, {45, 15.0}, {49, 19.6},
-        {60, 19.6}, {78, 19.0}, {93, 18.6}, {99, 16.8}};
+    std::vector<Pt> coat = {{101.5, 12.5},
+                            {100, 8.2},
+                            {96, 6.2},
+                            {84, 5.4},
+                            {68, 6.2},
+                            {56, 6.0},
+                            {46, 4.8},
+                            {36, 3.0 + tail * 0.4},
+                            {26, 1.8 + tail * 0.6},
+                            {16, 1.4 + tail * 0.8},
+                            {24, 4.4 + tail * 0.8},
+                            {32, 5.2 + tail * 0.7},
+                            {22, 6.0 + tail},
+                            {13, 5.8 + tail},
+                            {24, 8.0 + tail * 0.8},
+                            {36, 8.6 + tail * 0.5},
+                            {47, 10.6},
+                            {45, 15.0},
+                            {49, 19.6},
+                            {60, 19.6},
+                            {78, 19.0},
+                            {93, 18.6},
+                            {99, 16.8}};
     paint(c, polygon(coat), coatFill());
     // the lining shows under the lower tail as it flaps
-    paint(c, polygon({{45, 10.2}, {36, 8.2 + tail * 0.5}, {24, 7.6 + tail * 0.8}, {14, 6.0 + tail}, {24, 8.4 + tail * 0.8},
-                      {36, 9.2 + tail * 0.5}, {46.5, 11.2}}),
+    paint(c,
+          polygon({{45, 10.2},
+                   {36, 8.2 + tail * 0.5},
+                   {24, 7.6 + tail * 0.8},
+                   {14, 6.0 + tail},
+                   {24, 8.4 + tail * 0.8},
+                   {36, 9.2 + tail * 0.5},
+                   {46.5, 11.2}}),
           rgb(128, 36, 48));
     // folds along the tails and the back
     paint(c, stroke({{50, 8.0}, {38, 6.4 + tail * 0.5}, {26, 4.6 + tail * 0.7}}, 1.0), COAT_LOW, Mode::Over, 0.7);
@@ -78,7 +108,8 @@ void drawCoat(Canvas& c, double tail) {
     paint(c, polygon({{92, 5.4}, {99, 4.4}, {102, 8.6}, {96.5, 10.5}}), rgb(72, 76, 102));
 }
 
-void drawArm(Canvas& c, Pose pose) {
+void drawArm(Canvas& c, Pose pose)
+{
     std::vector<Pt> arm;
     Pt hand;
     if (pose == Pose::Climb) {
@@ -96,25 +127,29 @@ void drawArm(Canvas& c, Pose pose) {
     paint(c, circle(hand.x, hand.y, 2.2), SKIN);
 }
 
-void drawHead(Canvas& c) {
+void drawHead(Canvas& c)
+{
     const double hx = 105.5;
     const double hy = 11.6;
     paint(c, circle(hx, hy, 6.4), [=](double x, double y) {
         return mix(SKIN, SKIN_SHADE, smoothstep(-2.0, 5.0, (hx - x) * 0.7 + (y - hy) * 0.7));
     });
-    paint(c, circle(111.9, 12.4, 1.45), SKIN); // nose
-    paint(c, both(circle(hx, hy - 0.4, 6.9), polygon({{95, 0}, {113, 0}, {113, 6.6}, {107.5, 7.2}, {104.8, 9.6},
-                                                      {103.8, 14.8}, {99, 18.5}, {95, 18.5}})),
+    paint(c, circle(111.9, 12.4, 1.45), SKIN);  // nose
+    paint(c,
+          both(circle(hx, hy - 0.4, 6.9),
+               polygon(
+                   {{95, 0}, {113, 0}, {113, 6.6}, {107.5, 7.2}, {104.8, 9.6}, {103.8, 14.8}, {99, 18.5}, {95, 18.5}})),
           HAIR);
-    paint(c, ellipse(104.4, 12.4, 1.2, 1.7), SKIN_SHADE); // ear
-    paint(c, rect(108.4, 10.1, 109.7, 11.7), rgb(30, 20, 22)); // eye
+    paint(c, ellipse(104.4, 12.4, 1.2, 1.7), SKIN_SHADE);       // ear
+    paint(c, rect(108.4, 10.1, 109.7, 11.7), rgb(30, 20, 22));  // eye
     paint(c, stroke({{107.4, 9.1}, {110.2, 8.8}}, 0.9), HAIR, Mode::Over);
     paint(c, stroke({{109.6, 15.3}, {111.2, 15.0}}, 0.9), rgb(150, 70, 60), Mode::Over);
 }
 
-} // namespace
+}  // namespace
 
-Image makePlayer(Pose pose) {
+Image makePlayer(Pose pose)
+{
     PoseShape ps = poseShape(pose);
     Canvas c = makeCanvas(118, 25, 1, 1, 0, ps.lift);
     rotateFigure(c, 60, 12.5, ps.turns);
@@ -127,4 +162,4 @@ Image makePlayer(Pose pose) {
     return toImage(c);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -4,7 +4,8 @@
 
 namespace gen {
 
-bool writeFile(const std::string& path, const Bytes& bytes) {
+bool writeFile(const std::string& path, const Bytes& bytes)
+{
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -12,4 +13,4 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
     return ok;
 }
 
-} // namespace gen
+}  // namespace gen

@@ -16,7 +16,8 @@ namespace {
 constexpr int W = 800;
 constexpr int H = 600;
 
-double valueNoise(double x, double y, uint32_t seed) {
+double valueNoise(double x, double y, uint32_t seed)
+{
     int ix = static_cast<int>(std::floor(x));
     int iy = static_cast<int>(std::floor(y));
     double fx = x - ix;
@@ -30,7 +31,8 @@ double valueNoise(double x, double y, uint32_t seed) {
     return lerp(lerp(a, b, sx), lerp(c, d, sx), sy);
 }
 
-double fbm(double x, double y, uint32_t seed) {
+double fbm(double x, double y, uint32_t seed)
+{
     double sum = 0;
     double amp = 0.5;
     for (int o = 0; o < 5; ++o) {
@@ -42,7 +44,8 @@ double fbm(double x, double y, uint32_t seed) {
     return sum;
 }
 
-Colour smokeAt(double x, double y) {
+Colour smokeAt(double x, double y)
+{
     double nx = x / 150.0;
     double ny = y / 120.0;
     // warped noise curls like drifting smoke
@@ -57,7 +60,8 @@ Colour smokeAt(double x, double y) {
     return mix(rgb(4, 4, 6), rgb(58, 56, 64), k);
 }
 
-double minDist(const std::vector<std::vector<Pt>>& lines, double x, double y) {
+double minDist(const std::vector<std::vector<Pt>>& lines, double x, double y)
+{
     double best = 1e9;
     for (const auto& line : lines) {
         for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, distToSegment({x, y}, line[i], line[i + 1]));
@@ -65,9 +69,10 @@ double minDist(const std::vector<std::vector<Pt>>& lines, double x, double y) {
     return best;
 }
 
-} // namespace
+}  // namespace
 
-Image makeGameOver() {
+Image makeGameOver()
+{
     Canvas c = makeCanvas(W, H, 1, 1, 0, 0);
     fillAll(c, smokeAt);
 
@@ -81,14 +86,19 @@ Image makeGameOver() {
     layoutText("GAME OVER", 400 - width / 2, top, cap, 0.17, caption);
     Box area{400 - width / 2 - 60, top - 60, 400 + width / 2 + 60, top + cap + 60};
     // a dull red glow behind the letters
-    glow(c, area, [&](double x, double y) { return 0.55 * expd(-std::max(0.0, minDist(caption, x, y) - weight * 0.5) / 18.0); },
-         rgb(120, 14, 10));
+    glow(
+        c, area,
+        [&](double x, double y) { return 0.55 * expd(-std::max(0.0, minDist(caption, x, y) - weight * 0.5) / 18.0); },
+        rgb(120, 14, 10));
     paint(c, strokes(caption, weight + 6), rgb(22, 4, 4), Mode::Over);
-    paint(c, strokes(caption, weight), [=](double, double y) {
-        double t = (y - top) / cap;
-        if (t < 0.45) return mix(rgb(255, 226, 140), rgb(246, 96, 34), smoothstep(0.0, 0.45, t));
-        return mix(rgb(246, 96, 34), rgb(150, 14, 16), smoothstep(0.45, 1.05, t));
-    }, Mode::Over);
+    paint(
+        c, strokes(caption, weight),
+        [=](double, double y) {
+            double t = (y - top) / cap;
+            if (t < 0.45) return mix(rgb(255, 226, 140), rgb(246, 96, 34), smoothstep(0.0, 0.45, t));
+            return mix(rgb(246, 96, 34), rgb(150, 14, 16), smoothstep(0.45, 1.05, t));
+        },
+        Mode::Over);
     // a thin highlight along the upper edges of the strokes
     std::vector<std::vector<Pt>> shine;
     for (const auto& line : caption) {
@@ -116,4 +126,4 @@ Image makeGameOver() {
     return toImage(c);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -27,18 +27,20 @@ const Colour COAT = rgb(40, 42, 56);
 
 struct HeadStyle {
     Mood mood = Mood::Calm;
-    bool small = false; // the enemy: open mouth, no shoulders, fewer details
-    double unit = 1.0;  // design units per output pixel
+    bool small = false;  // the enemy: open mouth, no shoulders, fewer details
+    double unit = 1.0;   // design units per output pixel
 };
 
 double lineWidth(const HeadStyle& st, double w, double minPixels = 1.2) { return std::max(w, minPixels * st.unit); }
 
-double faceHalfWidth(double y) {
+double faceHalfWidth(double y)
+{
     double v = (y - FACE_CY) / FACE_RY;
     return FACE_RX * (v > 0 ? 1.0 - 0.24 * v * v : 1.0 - 0.05 * v * v);
 }
 
-Shape faceShape() {
+Shape faceShape()
+{
     return Shape{{CX - FACE_RX, FACE_CY - FACE_RY, CX + FACE_RX, FACE_CY + FACE_RY}, [](double x, double y) {
                      double v = (y - FACE_CY) / FACE_RY;
                      double u = (x - CX) / faceHalfWidth(y);
@@ -47,19 +49,21 @@ Shape faceShape() {
 }
 
 // Lower edge of the cap's bill, which curves down towards the viewer.
-double brimBottom(double x) {
+double brimBottom(double x)
+{
     double u = (x - CX) / 62.0;
     return 72.0 + 20.0 * std::sqrt(std::max(0.0, 1.0 - u * u));
 }
 
 Colour skinFor(Mood mood) { return mood == Mood::Rage ? rgb(240, 170, 142) : rgb(238, 196, 162); }
 
-void drawShoulders(Canvas& c) {
+void drawShoulders(Canvas& c)
+{
     Shape coat = minus(both(ellipse(CX, 252, 104, 72), rect(0, 0, 179, 198)),
                        polygon({{CX - 22, 178}, {CX + 22, 178}, {CX, 199}}));
-    paint(c, rect(CX - 25, 150, CX + 25, 198), rgb(206, 152, 122)); // neck
+    paint(c, rect(CX - 25, 150, CX + 25, 198), rgb(206, 152, 122));  // neck
     paint(c, both(polygon({{CX - 22, 178}, {CX - 8, 178}, {CX - 2, 196}, {CX - 14, 196}}), rect(0, 0, 179, 198)),
-          rgb(236, 236, 240)); // shirt collar
+          rgb(236, 236, 240));  // shirt collar
     paint(c, polygon({{CX + 22, 178}, {CX + 8, 178}, {CX + 2, 196}, {CX + 14, 196}}), rgb(236, 236, 240));
     paint(c, coat, [](double x, double y) {
         double side = std::abs(x - CX) / 100.0;
@@ -70,7 +74,8 @@ void drawShoulders(Canvas& c) {
     paint(c, stroke({{CX + 24, 178}, {CX + 6, 198}}, 2.5), rgb(74, 78, 98), Mode::Over);
 }
 
-void drawEars(Canvas& c, const HeadStyle& st, Colour skin) {
+void drawEars(Canvas& c, const HeadStyle& st, Colour skin)
+{
     for (int side = -1; side <= 1; side += 2) {
         double ex = CX + side * 61.0;
         paint(c, ellipse(ex, 124, 10.5, 17), mix(skin, rgb(200, 130, 105), 0.35));
@@ -81,7 +86,8 @@ void drawEars(Canvas& c, const HeadStyle& st, Colour skin) {
     }
 }
 
-void drawFace(Canvas& c, const HeadStyle& st, Colour skin) {
+void drawFace(Canvas& c, const HeadStyle& st, Colour skin)
+{
     Colour shade = mix(skin, rgb(170, 104, 88), 0.55);
     paint(c, faceShape(), [=](double x, double y) {
         double u = (x - CX) / faceHalfWidth(y);
@@ -89,33 +95,44 @@ void drawFace(Canvas& c, const HeadStyle& st, Colour skin) {
         double d = u * u + v * v;
         Colour k = mix(skin, shade, smoothstep(0.5, 1.05, d));
         // light from the upper left
-        return mix(k, rgb(252, 224, 196), 0.25 * clamp01(1.0 - std::sqrt((x - 70) * (x - 70) + (y - 105) * (y - 105)) / 55.0));
+        return mix(k, rgb(252, 224, 196),
+                   0.25 * clamp01(1.0 - std::sqrt((x - 70) * (x - 70) + (y - 105) * (y - 105)) / 55.0));
     });
     // sideburns below the cap
     for (int side = -1; side <= 1; side += 2) {
-        std::vector<Pt> burn = {{CX + side * 70.0, 66}, {CX + side * 47.0, 66}, {CX + side * 50.0, 84}, {CX + side * 54.0, 104},
+        std::vector<Pt> burn = {{CX + side * 70.0, 66},
+                                {CX + side * 47.0, 66},
+                                {CX + side * 50.0, 84},
+                                {CX + side * 54.0, 104},
                                 {CX + side * 70.0, 108}};
         paint(c, both(faceShape(), polygon(burn)), HAIR);
     }
     // shadow of the brim on the forehead
-    glow(c, {CX - 64, 70, CX + 64, 110}, [](double x, double y) {
-        double b = brimBottom(x);
-        if (y < b) return 0.0;
-        return 0.45 * (1.0 - smoothstep(b, b + 16.0, y));
-    }, rgb(90, 50, 50));
+    glow(
+        c, {CX - 64, 70, CX + 64, 110},
+        [](double x, double y) {
+            double b = brimBottom(x);
+            if (y < b) return 0.0;
+            return 0.45 * (1.0 - smoothstep(b, b + 16.0, y));
+        },
+        rgb(90, 50, 50));
     if (st.mood == Mood::Calm && !st.small) {
         for (int side = -1; side <= 1; side += 2) {
             double bx = CX + side * 40.0;
-            glow(c, {bx - 20, 128, bx + 20, 160}, [=](double x, double y) {
-                double dx = (x - bx) / 15.0;
-                double dy = (y - 144) / 9.0;
-                return 0.35 * expd(-(dx * dx + dy * dy));
-            }, rgb(240, 140, 132));
+            glow(
+                c, {bx - 20, 128, bx + 20, 160},
+                [=](double x, double y) {
+                    double dx = (x - bx) / 15.0;
+                    double dy = (y - 144) / 9.0;
+                    return 0.35 * expd(-(dx * dx + dy * dy));
+                },
+                rgb(240, 140, 132));
         }
     }
 }
 
-void drawCap(Canvas& c, const HeadStyle& st) {
+void drawCap(Canvas& c, const HeadStyle& st)
+{
     Shape crown = both(ellipse(CX, 76, 69, 70), rect(0, 0, 179, 77));
     paint(c, crown, [](double x, double y) {
         double lx = (x - 70) / 60.0;
@@ -127,8 +144,10 @@ void drawCap(Canvas& c, const HeadStyle& st) {
     // panel seams and the top button
     double seamW = lineWidth(st, 2.0, 0.8);
     if (!st.small) {
-        paint(c, stroke(bezier({CX - 2, 10}, {CX - 30, 20}, {CX - 46, 44}, {CX - 50, 74}, 16), seamW), CAP_DARK, Mode::Over);
-        paint(c, stroke(bezier({CX + 2, 10}, {CX + 30, 20}, {CX + 46, 44}, {CX + 50, 74}, 16), seamW), CAP_DARK, Mode::Over);
+        paint(c, stroke(bezier({CX - 2, 10}, {CX - 30, 20}, {CX - 46, 44}, {CX - 50, 74}, 16), seamW), CAP_DARK,
+              Mode::Over);
+        paint(c, stroke(bezier({CX + 2, 10}, {CX + 30, 20}, {CX + 46, 44}, {CX + 50, 74}, 16), seamW), CAP_DARK,
+              Mode::Over);
         paint(c, stroke({{CX, 11}, {CX, 74}}, seamW), CAP_DARK, Mode::Over);
     }
     paint(c, circle(CX, 9, std::max(5.0, 1.3 * st.unit)), CAP_LIGHT);
@@ -142,48 +161,60 @@ void drawCap(Canvas& c, const HeadStyle& st) {
     paint(c, stroke(arc(CX, 76, 68.5, 4.0, 0.02, 0.48, 30), lineWidth(st, 2.0, 0.8)), CAP_DARK, Mode::Over);
 }
 
-void drawBrows(Canvas& c, const HeadStyle& st) {
+void drawBrows(Canvas& c, const HeadStyle& st)
+{
     double w = lineWidth(st, 6.5, 1.3);
     for (int side = -1; side <= 1; side += 2) {
         std::vector<Pt> brow;
         if (st.mood == Mood::Rage) {
-            brow = bezier({CX + side * 56.0, 86}, {CX + side * 44.0, 88}, {CX + side * 26.0, 94}, {CX + side * 11.0, 101}, 14);
+            brow = bezier({CX + side * 56.0, 86}, {CX + side * 44.0, 88}, {CX + side * 26.0, 94},
+                          {CX + side * 11.0, 101}, 14);
         } else {
-            brow = bezier({CX + side * 55.0, 99}, {CX + side * 47.0, 91}, {CX + side * 27.0, 89}, {CX + side * 15.0, 94}, 14);
+            brow = bezier({CX + side * 55.0, 99}, {CX + side * 47.0, 91}, {CX + side * 27.0, 89},
+                          {CX + side * 15.0, 94}, 14);
         }
         paint(c, stroke(brow, w), HAIR);
     }
 }
 
-Shape lensOuter(int side) {
+Shape lensOuter(int side)
+{
     double lx = CX + side * EYE_DX;
     return roundRect(lx - 25, EYE_Y - 18, lx + 25, EYE_Y + 18, 12);
 }
 
-Shape lensInner(int side, double frame) {
+Shape lensInner(int side, double frame)
+{
     double lx = CX + side * EYE_DX;
     return roundRect(lx - 25 + frame, EYE_Y - 18 + frame, lx + 25 - frame, EYE_Y + 18 - frame, 12 - frame * 0.6);
 }
 
-void drawEye(Canvas& c, const HeadStyle& st, int side, double frame) {
+void drawEye(Canvas& c, const HeadStyle& st, int side, double frame)
+{
     {
         double ex = CX + side * EYE_DX;
         if (st.mood == Mood::Rage) {
             paint(c, lensInner(side, frame), rgb(70, 16, 20), Mode::Over, 0.7);
-            glow(c, {ex - 26, EYE_Y - 20, ex + 26, EYE_Y + 20}, [=](double x, double y) {
-                double dx = (x - ex) / 16.0;
-                double dy = (y - EYE_Y - 1) / 10.0;
-                return 0.95 * expd(-(dx * dx + dy * dy) * 1.3);
-            }, rgb(255, 46, 24));
+            glow(
+                c, {ex - 26, EYE_Y - 20, ex + 26, EYE_Y + 20},
+                [=](double x, double y) {
+                    double dx = (x - ex) / 16.0;
+                    double dy = (y - EYE_Y - 1) / 10.0;
+                    return 0.95 * expd(-(dx * dx + dy * dy) * 1.3);
+                },
+                rgb(255, 46, 24));
             // slanted upper lid: the eye is cut by a line falling towards the nose
-            Shape lid = polygon({{ex - side * 20.0, EYE_Y - 30}, {ex + side * 20.0, EYE_Y - 30}, {ex + side * 20.0, EYE_Y + 1},
+            Shape lid = polygon({{ex - side * 20.0, EYE_Y - 30},
+                                 {ex + side * 20.0, EYE_Y - 30},
+                                 {ex + side * 20.0, EYE_Y + 1},
                                  {ex - side * 20.0, EYE_Y - 9}});
             Shape eye = minus(ellipse(ex, EYE_Y + 1, 13, 8), lid);
             paint(c, eye, rgb(255, 70, 36));
             paint(c, minus(ellipse(ex, EYE_Y + 2, 6, 4), lid), rgb(255, 236, 190));
         } else {
             double w = lineWidth(st, 3.4, 1.3);
-            paint(c, stroke(arc(ex, EYE_Y - 3, 11, 7, 0.04, 0.46, 16), w), st.small ? rgb(40, 22, 22) : rgb(62, 36, 32));
+            paint(c, stroke(arc(ex, EYE_Y - 3, 11, 7, 0.04, 0.46, 16), w),
+                  st.small ? rgb(40, 22, 22) : rgb(62, 36, 32));
             if (!st.small) {
                 // lashes at the outer corner
                 double ox = ex + side * 10.5;
@@ -194,7 +225,8 @@ void drawEye(Canvas& c, const HeadStyle& st, int side, double frame) {
     }
 }
 
-void drawGlasses(Canvas& c, const HeadStyle& st) {
+void drawGlasses(Canvas& c, const HeadStyle& st)
+{
     double frame = lineWidth(st, 4.5, 1.2);
     for (int side = -1; side <= 1; side += 2) {
         double lx = CX + side * EYE_DX;
@@ -202,31 +234,37 @@ void drawGlasses(Canvas& c, const HeadStyle& st) {
         paint(c, lensInner(side, frame), rgb(205, 228, 250), Mode::Over, st.mood == Mood::Rage ? 0.08 : 0.22);
         drawEye(c, st, side, frame);
         if (st.mood != Mood::Rage) {
-            Shape streak = both(lensInner(side, frame),
-                                polygon({{lx - 14, EYE_Y - 20}, {lx - 6, EYE_Y - 20}, {lx - 20, EYE_Y + 6}, {lx - 28, EYE_Y + 6}}));
+            Shape streak = both(
+                lensInner(side, frame),
+                polygon({{lx - 14, EYE_Y - 20}, {lx - 6, EYE_Y - 20}, {lx - 20, EYE_Y + 6}, {lx - 28, EYE_Y + 6}}));
             paint(c, streak, rgb(255, 255, 255), Mode::Over, 0.55);
         }
         paint(c, minus(lensOuter(side), lensInner(side, frame)), FRAME);
         // arm back to the ear
         paint(c, stroke({{CX + side * 54.0, EYE_Y - 8}, {CX + side * 63.0, EYE_Y - 10}}, frame * 0.9), FRAME);
     }
-    paint(c, stroke(bezier({CX - 6, EYE_Y - 6}, {CX - 3, EYE_Y - 12}, {CX + 3, EYE_Y - 12}, {CX + 6, EYE_Y - 6}, 10), frame * 0.9),
+    paint(c,
+          stroke(bezier({CX - 6, EYE_Y - 6}, {CX - 3, EYE_Y - 12}, {CX + 3, EYE_Y - 12}, {CX + 6, EYE_Y - 6}, 10),
+                 frame * 0.9),
           FRAME);
 }
 
-void drawNose(Canvas& c, const HeadStyle& st, Colour skin) {
+void drawNose(Canvas& c, const HeadStyle& st, Colour skin)
+{
     Colour deep = mix(skin, rgb(150, 86, 72), 0.6);
     if (st.small) {
         paint(c, ellipse(CX, 141, 6, 4), deep, Mode::Over, 0.7);
         return;
     }
-    paint(c, stroke(bezier({CX + 3, 118}, {CX + 8, 130}, {CX + 10, 138}, {CX + 3, 143}, 12), 3.0), deep, Mode::Over, 0.75);
+    paint(c, stroke(bezier({CX + 3, 118}, {CX + 8, 130}, {CX + 10, 138}, {CX + 3, 143}, 12), 3.0), deep, Mode::Over,
+          0.75);
     paint(c, ellipse(CX - 6, 143, 3.5, 2.2), deep, Mode::Over, 0.8);
     paint(c, ellipse(CX + 7, 143, 3.5, 2.2), deep, Mode::Over, 0.8);
     paint(c, ellipse(CX - 2, 132, 3, 6), rgb(255, 232, 210), Mode::Over, 0.35);
 }
 
-void drawMouth(Canvas& c, const HeadStyle& st) {
+void drawMouth(Canvas& c, const HeadStyle& st)
+{
     const Colour lip = rgb(150, 62, 58);
     if (st.small) {
         Shape mouth = ellipse(CX, 163, 15, 13);
@@ -255,7 +293,8 @@ void drawMouth(Canvas& c, const HeadStyle& st) {
 }
 
 // The vein-pop anger mark: four arcs bowing towards a common centre.
-void drawAngerMark(Canvas& c, double mx, double my, double d) {
+void drawAngerMark(Canvas& c, double mx, double my, double d)
+{
     for (int k = 0; k < 4; ++k) {
         double sx = (k == 0 || k == 3) ? -1.0 : 1.0;
         double sy = k < 2 ? -1.0 : 1.0;
@@ -267,7 +306,8 @@ void drawAngerMark(Canvas& c, double mx, double my, double d) {
     }
 }
 
-void drawStarburst(Canvas& c, double sx, double sy) {
+void drawStarburst(Canvas& c, double sx, double sy)
+{
     std::vector<Pt> star;
     const int points = 11;
     for (int i = 0; i < points * 2; ++i) {
@@ -288,7 +328,8 @@ void drawStarburst(Canvas& c, double sx, double sy) {
     paint(c, polygon(inner), rgb(255, 255, 250));
 }
 
-void drawHead(Canvas& c, const HeadStyle& st) {
+void drawHead(Canvas& c, const HeadStyle& st)
+{
     Colour skin = skinFor(st.mood);
     if (!st.small) drawShoulders(c);
     drawEars(c, st, skin);
@@ -309,15 +350,17 @@ void drawHead(Canvas& c, const HeadStyle& st) {
     }
 }
 
-} // namespace
+}  // namespace
 
-Image makeBoss(Mood mood) {
+Image makeBoss(Mood mood)
+{
     Canvas c = makeCanvas(179, 198, 1, 1, 0, 0);
     drawHead(c, HeadStyle{mood, false, 1.0});
     return toImage(c);
 }
 
-Image makeEnemy() {
+Image makeEnemy()
+{
     const double sx = 40.0 / 179.0;
     const double sy = 47.0 / 198.0;
     Canvas c = makeCanvas(40, 47, sx, sy, 0, 0);
@@ -325,11 +368,12 @@ Image makeEnemy() {
     return toImage(c);
 }
 
-ImageRgba makeIcon(int size) {
+ImageRgba makeIcon(int size)
+{
     const double s = size / 204.0;
     Canvas c = makeCanvas(size, size, s, s, (size - 179.0 * s) / 2.0, (size - 198.0 * s) / 2.0);
     drawHead(c, HeadStyle{Mood::Calm, false, 1.0 / s});
     return toRgba(c);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -35,11 +35,12 @@ struct ImageRgba {
     std::vector<Rgba> px;
 };
 
-inline Image makeImage(int w, int h, Rgb fill) {
+inline Image makeImage(int w, int h, Rgb fill)
+{
     return Image{w, h, std::vector<Rgb>(static_cast<size_t>(w) * static_cast<size_t>(h), fill)};
 }
 
 inline Rgb& pixel(Image& img, int x, int y) { return img.px[static_cast<size_t>(y) * img.w + x]; }
 inline const Rgb& pixel(const Image& img, int x, int y) { return img.px[static_cast<size_t>(y) * img.w + x]; }
 
-} // namespace gen
+}  // namespace gen

@@ -19,4 +19,4 @@ Glyph glyphFor(char ch);
 double layoutText(const std::string& text, double x, double y, double capHeight, double spacing,
                   std::vector<std::vector<Pt>>& out);
 
-} // namespace gen
+}  // namespace gen

@@ -11,16 +11,18 @@
 
 namespace {
 
-bool put(const std::string& dir, const char* name, const gen::Bytes& bytes) {
+bool put(const std::string& dir, const char* name, const gen::Bytes& bytes)
+{
     std::string path = dir + "/" + name;
     if (gen::writeFile(path, bytes)) return true;
     std::fprintf(stderr, "vorlapine-assetgen: cannot write %s\n", path.c_str());
     return false;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: vorlapine-assetgen OUTDIR\n");
         return 2;
@@ -61,8 +63,9 @@ int main(int argc, char** argv) {
     ok = put(dir, "game_over.wav", encodeWav(makeGameOverSound())) && ok;
 
     ok = put(dir, "contact-sheet.png",
-             encodePng(contactSheet({&player, &playerUp, &playerDown, &bullet, &enemy, &enemyHit, &boss, &bossHit, &bossRage},
-                                    {&background, &gameOver}))) &&
+             encodePng(
+                 contactSheet({&player, &playerUp, &playerDown, &bullet, &enemy, &enemyHit, &boss, &bossHit, &bossRage},
+                              {&background, &gameOver}))) &&
          ok;
     ok = put(dir, "icon.png", encodePng(makeIcon(64))) && ok;
     ok = put(dir, "icon-256.png", encodePng(makeIcon(256))) && ok;

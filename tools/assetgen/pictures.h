@@ -7,13 +7,13 @@ namespace gen {
 enum class Pose { Level, Climb, Dive };
 enum class Mood { Calm, Hit, Rage };
 
-Image makeBackground();                 // 104
-Image makePlayer(Pose pose);            // 105, 120, 121
-Image makeBullet();                     // 106
-Image makeEnemy();                      // 107
-Image makeEnemyHit();                   // 108
-Image makeBoss(Mood mood);              // 111, 112, 113
-Image makeGameOver();                   // 123
-ImageRgba makeIcon(int size);           // the boss's calm face on transparency
+Image makeBackground();        // 104
+Image makePlayer(Pose pose);   // 105, 120, 121
+Image makeBullet();            // 106
+Image makeEnemy();             // 107
+Image makeEnemyHit();          // 108
+Image makeBoss(Mood mood);     // 111, 112, 113
+Image makeGameOver();          // 123
+ImageRgba makeIcon(int size);  // the boss's calm face on transparency
 
-} // namespace gen
+}  // namespace gen

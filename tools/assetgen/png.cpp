@@ -8,7 +8,8 @@
 namespace gen {
 namespace {
 
-uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0)
+{
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
@@ -23,7 +24,8 @@ uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
     return ~crc;
 }
 
-uint32_t adler32(const Bytes& data) {
+uint32_t adler32(const Bytes& data)
+{
     uint32_t a = 1;
     uint32_t b = 0;
     for (uint8_t v : data) {
@@ -39,7 +41,8 @@ struct BitWriter {
     int count = 0;
 };
 
-void putBits(BitWriter& w, uint32_t value, int n) {
+void putBits(BitWriter& w, uint32_t value, int n)
+{
     for (int i = 0; i < n; ++i) {
         w.acc |= ((value >> i) & 1u) << w.count;
         if (++w.count == 8) {
@@ -51,15 +54,21 @@ void putBits(BitWriter& w, uint32_t value, int n) {
 }
 
 // Huffman codes go most significant bit first.
-void putCode(BitWriter& w, uint32_t code, int n) {
+void putCode(BitWriter& w, uint32_t code, int n)
+{
     for (int i = n - 1; i >= 0; --i) putBits(w, (code >> i) & 1u, 1);
 }
 
-void putLiteral(BitWriter& w, int v) {
-    if (v < 144) putCode(w, 0x30u + static_cast<uint32_t>(v), 8);
-    else if (v < 256) putCode(w, 0x190u + static_cast<uint32_t>(v - 144), 9);
-    else if (v < 280) putCode(w, static_cast<uint32_t>(v - 256), 7);
-    else putCode(w, 0xC0u + static_cast<uint32_t>(v - 280), 8);
+void putLiteral(BitWriter& w, int v)
+{
+    if (v < 144)
+        putCode(w, 0x30u + static_cast<uint32_t>(v), 8);
+    else if (v < 256)
+        putCode(w, 0x190u + static_cast<uint32_t>(v - 144), 9);
+    else if (v < 280)
+        putCode(w, static_cast<uint32_t>(v - 256), 7);
+    else
+        putCode(w, 0xC0u + static_cast<uint32_t>(v - 280), 8);
 }
 
 constexpr int LEN_BASE[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -67,9 +76,11 @@ constexpr int LEN_BASE[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,
 constexpr int LEN_EXTRA[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr int DIST_BASE[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                                193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr int DIST_EXTRA[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int DIST_EXTRA[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-void putMatch(BitWriter& w, int length, int distance) {
+void putMatch(BitWriter& w, int length, int distance)
+{
     int li = 28;
     while (LEN_BASE[li] > length) --li;
     putLiteral(w, 257 + li);
@@ -81,16 +92,15 @@ void putMatch(BitWriter& w, int length, int distance) {
 }
 
 // One fixed-Huffman block with greedy LZ77 over a 32 KiB window.
-Bytes deflate(const Bytes& in) {
+Bytes deflate(const Bytes& in)
+{
     constexpr int WINDOW = 32768;
     constexpr int HASH_SIZE = 1 << 15;
     constexpr int MAX_CHAIN = 48;
     std::vector<int> head(HASH_SIZE, -1);
     std::vector<int> prev(WINDOW, -1);
     const int n = static_cast<int>(in.size());
-    auto hashAt = [&](int i) {
-        return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & (HASH_SIZE - 1);
-    };
+    auto hashAt = [&](int i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & (HASH_SIZE - 1); };
     auto insert = [&](int i) {
         if (i + 2 >= n) return;
         int h = hashAt(i);
@@ -98,8 +108,8 @@ Bytes deflate(const Bytes& in) {
         head[h] = i;
     };
     BitWriter w;
-    putBits(w, 1, 1); // final block
-    putBits(w, 1, 2); // fixed Huffman
+    putBits(w, 1, 1);  // final block
+    putBits(w, 1, 2);  // fixed Huffman
     int i = 0;
     while (i < n) {
         int bestLen = 0;
@@ -135,7 +145,8 @@ Bytes deflate(const Bytes& in) {
     return w.out;
 }
 
-int paeth(int a, int b, int c) {
+int paeth(int a, int b, int c)
+{
     int p = a + b - c;
     int pa = std::abs(p - a);
     int pb = std::abs(p - b);
@@ -145,7 +156,8 @@ int paeth(int a, int b, int c) {
 }
 
 // Each row takes the filter with the smallest sum of absolute differences.
-Bytes filterRows(const ImageRgba& img) {
+Bytes filterRows(const ImageRgba& img)
+{
     const size_t stride = static_cast<size_t>(img.w) * 4;
     Bytes raw(stride * img.h);
     for (size_t i = 0; i < img.px.size(); ++i) {
@@ -170,10 +182,14 @@ Bytes filterRows(const ImageRgba& img) {
                 int b = up ? up[x] : 0;
                 int c = (up && x >= 4) ? up[x - 4] : 0;
                 int pred = 0;
-                if (f == 1) pred = a;
-                else if (f == 2) pred = b;
-                else if (f == 3) pred = (a + b) / 2;
-                else if (f == 4) pred = paeth(a, b, c);
+                if (f == 1)
+                    pred = a;
+                else if (f == 2)
+                    pred = b;
+                else if (f == 3)
+                    pred = (a + b) / 2;
+                else if (f == 4)
+                    pred = paeth(a, b, c);
                 uint8_t v = static_cast<uint8_t>(cur[x] - pred);
                 line[x] = v;
                 score += v < 128 ? v : 256 - v;
@@ -190,7 +206,8 @@ Bytes filterRows(const ImageRgba& img) {
     return out;
 }
 
-void putChunk(Bytes& out, const char* tag, const Bytes& body) {
+void putChunk(Bytes& out, const char* tag, const Bytes& body)
+{
     putBe32(out, static_cast<uint32_t>(body.size()));
     size_t start = out.size();
     putTag(out, tag);
@@ -198,15 +215,16 @@ void putChunk(Bytes& out, const char* tag, const Bytes& body) {
     putBe32(out, crc32(&out[start], out.size() - start));
 }
 
-} // namespace
+}  // namespace
 
-Bytes encodePng(const ImageRgba& img) {
+Bytes encodePng(const ImageRgba& img)
+{
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
     putBe32(ihdr, static_cast<uint32_t>(img.w));
     putBe32(ihdr, static_cast<uint32_t>(img.h));
-    ihdr.push_back(8); // bit depth
-    ihdr.push_back(6); // RGBA
+    ihdr.push_back(8);  // bit depth
+    ihdr.push_back(6);  // RGBA
     ihdr.push_back(0);
     ihdr.push_back(0);
     ihdr.push_back(0);
@@ -222,4 +240,4 @@ Bytes encodePng(const ImageRgba& img) {
     return out;
 }
 
-} // namespace gen
+}  // namespace gen

@@ -8,7 +8,8 @@ struct Rng {
     uint64_t state;
 };
 
-inline uint64_t nextU64(Rng& rng) {
+inline uint64_t nextU64(Rng& rng)
+{
     uint64_t z = (rng.state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -25,7 +26,8 @@ inline double noiseSample(Rng& rng) { return uniform(rng) * 2.0 - 1.0; }
 inline int below(Rng& rng, int n) { return static_cast<int>(nextU64(rng) % static_cast<uint64_t>(n)); }
 
 // A stateless hash of a lattice point, for value noise.
-inline double hash2(int x, int y, uint32_t seed) {
+inline double hash2(int x, int y, uint32_t seed)
+{
     uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(x)) * 0x8DA6B343ull ^
                  static_cast<uint64_t>(static_cast<uint32_t>(y)) * 0xD8163841ull ^
                  static_cast<uint64_t>(seed) * 0xCB1AB31Full;
@@ -33,4 +35,4 @@ inline double hash2(int x, int y, uint32_t seed) {
     return uniform(r);
 }
 
-} // namespace gen
+}  // namespace gen

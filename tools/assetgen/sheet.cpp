@@ -9,7 +9,8 @@ constexpr int ZOOM = 2;
 constexpr int GAP = 24;
 const Rgba GREY{128, 128, 128, 255};
 
-void blitZoomed(ImageRgba& sheet, const Image& img, int ox, int oy) {
+void blitZoomed(ImageRgba& sheet, const Image& img, int ox, int oy)
+{
     for (int y = 0; y < img.h * ZOOM; ++y) {
         for (int x = 0; x < img.w * ZOOM; ++x) {
             const Rgb& p = pixel(img, x / ZOOM, y / ZOOM);
@@ -18,10 +19,11 @@ void blitZoomed(ImageRgba& sheet, const Image& img, int ox, int oy) {
     }
 }
 
-} // namespace
+}  // namespace
 
 // Sprites in one row along the top, the full-screen pictures side by side below.
-ImageRgba contactSheet(const std::vector<const Image*>& sprites, const std::vector<const Image*>& scenes) {
+ImageRgba contactSheet(const std::vector<const Image*>& sprites, const std::vector<const Image*>& scenes)
+{
     int spriteW = GAP;
     int spriteH = 0;
     for (const Image* s : sprites) {
@@ -51,4 +53,4 @@ ImageRgba contactSheet(const std::vector<const Image*>& sprites, const std::vect
     return sheet;
 }
 
-} // namespace gen
+}  // namespace gen

@@ -8,4 +8,4 @@ namespace gen {
 
 ImageRgba contactSheet(const std::vector<const Image*>& sprites, const std::vector<const Image*>& scenes);
 
-} // namespace gen
+}  // namespace gen

@@ -13,12 +13,13 @@ namespace {
 constexpr int W = 800;
 constexpr int H = 600;
 constexpr int PERIOD = W - 1;
-constexpr int TOP_ROWS = 65;                 // exactly the HUD box colour
-constexpr int BAND_TOP = H - H * 2 / 5;      // the lighter band over the lower two-fifths
+constexpr int TOP_ROWS = 65;             // exactly the HUD box colour
+constexpr int BAND_TOP = H - H * 2 / 5;  // the lighter band over the lower two-fifths
 const Colour TOP = rgb(42, 46, 115);
 const Colour BOTTOM = rgb(104, 92, 178);
 
-Colour skyAt(int x, int y) {
+Colour skyAt(int x, int y)
+{
     if (y < TOP_ROWS) return TOP;
     double t = static_cast<double>(y - TOP_ROWS) / (H - 1 - TOP_ROWS);
     Colour c = mix(TOP, BOTTOM, t * (0.55 + 0.45 * t));
@@ -33,7 +34,8 @@ Colour skyAt(int x, int y) {
     return rgb(c.r + d, c.g + d, c.b + d);
 }
 
-void addLight(Canvas& c, double x, double y, double radius, double strength, Colour tint) {
+void addLight(Canvas& c, double x, double y, double radius, double strength, Colour tint)
+{
     int r = static_cast<int>(std::ceil(radius * 3.0));
     for (int dy = -r; dy <= r; ++dy) {
         int py = static_cast<int>(std::floor(y)) + dy;
@@ -52,9 +54,10 @@ void addLight(Canvas& c, double x, double y, double radius, double strength, Col
     }
 }
 
-} // namespace
+}  // namespace
 
-Image makeBackground() {
+Image makeBackground()
+{
     Canvas c = makeCanvas(W, H, 1, 1, 0, 0);
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
@@ -95,4 +98,4 @@ Image makeBackground() {
     return toImage(c);
 }
 
-} // namespace gen
+}  // namespace gen

@@ -14,10 +14,11 @@ constexpr double PEAK = 0.85;
 
 size_t framesOf(size_t dataBytes, int channels) { return dataBytes / (2u * static_cast<size_t>(channels)); }
 
-} // namespace
+}  // namespace
 
 // A bright crackling burst: high-passed noise and a falling zap, gone by 0.6 s.
-Sound makeEnemyHitSound() {
+Sound makeEnemyHitSound()
+{
     const size_t n = framesOf(162620, 2);
     Track l(n), r(n);
     Rng rng{114};
@@ -41,7 +42,8 @@ Sound makeEnemyHitSound() {
 }
 
 // A mid-pitched horn that swells twice, the second time a step lower, then fades.
-Sound makeBossHitSound() {
+Sound makeBossHitSound()
+{
     const size_t n = framesOf(196608, 2);
     Track l(n), r(n);
     Voice a, b;
@@ -50,7 +52,7 @@ Sound makeBossHitSound() {
         double swell1 = rampUp(t, 0.0, 0.18) * rampDown(t, 0.2, 0.44);
         double swell2 = rampUp(t, 0.4, 0.62) * rampDown(t, 0.66, 1.1);
         double env = 0.9 * swell1 + swell2;
-        double f = t < 0.42 ? noteHz(57) : noteHz(55); // A3, then G3
+        double f = t < 0.42 ? noteHz(57) : noteHz(55);  // A3, then G3
         double vib = 1.0 + 0.006 * sinTurns(t * 5.5);
         double bright = 0.35 + 0.5 * env;
         double v1 = voiceStep(a, f * vib, RATE, 12, bright);
@@ -62,7 +64,8 @@ Sound makeBossHitSound() {
 }
 
 // A loud, steady roar: a low growl with a fifth and rumbling noise, held, then fading.
-Sound makeRageSound() {
+Sound makeRageSound()
+{
     const size_t n = framesOf(210944, 2);
     Track l(n), r(n);
     Rng rng{117};
@@ -84,7 +87,8 @@ Sound makeRageSound() {
 }
 
 // A short bright burst and then a low thump.
-Sound makeSpareSound() {
+Sound makeSpareSound()
+{
     const size_t n = framesOf(67104, 2);
     Track l(n), r(n);
     Rng rng{118};
@@ -93,7 +97,8 @@ Sound makeSpareSound() {
     for (size_t i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / RATE;
         double burst = strike(t, 0.001, 0.018) * rampDown(t, 0.06, 0.09);
-        double b = burst * (0.7 * highPass(hp, noiseSample(rng), 2500, RATE) + 0.5 * voiceStep(ping, 2600, RATE, 2, 0.5));
+        double b =
+            burst * (0.7 * highPass(hp, noiseSample(rng), 2500, RATE) + 0.5 * voiceStep(ping, 2600, RATE, 2, 0.5));
         double tt = t - 0.11;
         double th = 0;
         if (tt >= 0) {
@@ -107,7 +112,8 @@ Sound makeSpareSound() {
 }
 
 // A brassy four-note call, rising to a held top note; sounded three times.
-Sound makeBossArrivalSound() {
+Sound makeBossArrivalSound()
+{
     const int rate = 22050;
     const size_t n = 175498 / 2;
     Track m(n);
@@ -136,7 +142,8 @@ Sound makeBossArrivalSound() {
 }
 
 // A falling four-note phrase over the first second, then a low, quiet, echoing tail.
-Sound makeGameOverSound() {
+Sound makeGameOverSound()
+{
     const size_t n = framesOf(391164, 2);
     Track dry(n);
     struct Note {
@@ -151,7 +158,7 @@ Sound makeGameOverSound() {
             double t = static_cast<double>(k) / RATE;
             double env = rampUp(t, 0.0, 0.01) * (0.75 + 0.25 * expd(-t / 0.08)) *
                          rampDown(t, note.length - 0.03, note.length + 0.22);
-            double sag = note.length > 0.3 ? 1.0 - 0.03 * rampUp(t, 0.15, 0.5) : 1.0; // the last note droops
+            double sag = note.length > 0.3 ? 1.0 - 0.03 * rampUp(t, 0.15, 0.5) : 1.0;  // the last note droops
             double vib = 1.0 + 0.01 * sinTurns(t * 5.0) * rampUp(t, 0.1, 0.3);
             double f = noteHz(note.midi) * sag * vib;
             dry[first + k] += env * (voiceStep(v, f, RATE, 12, 0.7) + 0.4 * voiceStep(w, f * 0.5, RATE, 6, 0.6));
@@ -175,4 +182,4 @@ Sound makeGameOverSound() {
     return finish({l, r}, RATE, PEAK);
 }
 
-} // namespace gen
+}  // namespace gen

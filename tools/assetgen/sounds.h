@@ -4,11 +4,11 @@
 
 namespace gen {
 
-Sound makeEnemyHitSound();    // 114
-Sound makeBossHitSound();     // 116
-Sound makeRageSound();        // 117
-Sound makeSpareSound();       // 118
-Sound makeBossArrivalSound(); // 122
-Sound makeGameOverSound();    // 124
+Sound makeEnemyHitSound();     // 114
+Sound makeBossHitSound();      // 116
+Sound makeRageSound();         // 117
+Sound makeSpareSound();        // 118
+Sound makeBossArrivalSound();  // 122
+Sound makeGameOverSound();     // 124
 
-} // namespace gen
+}  // namespace gen

@@ -7,12 +7,13 @@
 
 namespace gen {
 
-double voiceStep(Voice& v, double freq, int rate, int harmonics, double brightness) {
+double voiceStep(Voice& v, double freq, int rate, int harmonics, double brightness)
+{
     double sum = 0;
     double norm = 0;
     double fall = 1.0;
     for (int n = 1; n <= harmonics; ++n, fall *= brightness) {
-        if (freq * n > rate * 0.45) break; // keep every partial below Nyquist
+        if (freq * n > rate * 0.45) break;  // keep every partial below Nyquist
         double a = fall / n;
         sum += a * sinTurns(v.phase * n);
         norm += a;
@@ -22,7 +23,8 @@ double voiceStep(Voice& v, double freq, int rate, int harmonics, double brightne
     return norm > 0 ? sum / norm : 0.0;
 }
 
-double lowPass(OnePole& f, double x, double cutoff, int rate) {
+double lowPass(OnePole& f, double x, double cutoff, int rate)
+{
     double k = clamp01(2.0 * PI * cutoff / rate);
     f.y += k * (x - f.y);
     return f.y;
@@ -30,13 +32,15 @@ double lowPass(OnePole& f, double x, double cutoff, int rate) {
 
 double highPass(OnePole& f, double x, double cutoff, int rate) { return x - lowPass(f, x, cutoff, rate); }
 
-double strike(double t, double attack, double decay) {
+double strike(double t, double attack, double decay)
+{
     if (t < 0) return 0;
     if (t < attack) return t / attack;
     return expd(-(t - attack) / decay);
 }
 
-double rampUp(double t, double t0, double t1) {
+double rampUp(double t, double t0, double t1)
+{
     if (t <= t0) return 0;
     if (t >= t1) return 1;
     return 0.5 - 0.5 * cosTurns(0.5 * (t - t0) / (t1 - t0));
@@ -44,15 +48,17 @@ double rampUp(double t, double t0, double t1) {
 
 double rampDown(double t, double t0, double t1) { return 1.0 - rampUp(t, t0, t1); }
 
-double noteHz(double note) {
+double noteHz(double note)
+{
     // 440 * 2^((note - 69) / 12), with 2^x from expd
     return 440.0 * expd((note - 69.0) / 12.0 * LN2);
 }
 
-Sound finish(const std::vector<Track>& channels, int rate, double peak) {
+Sound finish(const std::vector<Track>& channels, int rate, double peak)
+{
     const size_t frames = channels[0].size();
-    const size_t fadeIn = static_cast<size_t>(rate / 500);  // 2 ms
-    const size_t fadeOut = static_cast<size_t>(rate / 100); // 10 ms
+    const size_t fadeIn = static_cast<size_t>(rate / 500);   // 2 ms
+    const size_t fadeOut = static_cast<size_t>(rate / 100);  // 10 ms
     std::vector<Track> ch = channels;
     double maxAbs = 0;
     for (Track& t : ch) {
@@ -75,4 +81,4 @@ Sound finish(const std::vector<Track>& channels, int rate, double peak) {
     return s;
 }
 
-} // namespace gen
+}  // namespace gen

@@ -33,4 +33,4 @@ double noteHz(double note);
 // Short fades at both ends, scaled to `peak` of full scale, rounded to 16 bits, interleaved.
 Sound finish(const std::vector<Track>& channels, int rate, double peak);
 
-} // namespace gen
+}  // namespace gen

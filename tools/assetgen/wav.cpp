@@ -3,7 +3,8 @@
 
 namespace gen {
 
-Bytes encodeWav(const Sound& snd) {
+Bytes encodeWav(const Sound& snd)
+{
     const uint32_t dataBytes = static_cast<uint32_t>(snd.samples.size()) * 2u;
     const uint32_t blockAlign = static_cast<uint32_t>(snd.channels) * 2u;
     Bytes out;
@@ -13,7 +14,7 @@ Bytes encodeWav(const Sound& snd) {
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     putLe32(out, 16);
-    putLe16(out, 1); // PCM
+    putLe16(out, 1);  // PCM
     putLe16(out, static_cast<uint32_t>(snd.channels));
     putLe32(out, static_cast<uint32_t>(snd.rate));
     putLe32(out, static_cast<uint32_t>(snd.rate) * blockAlign);
@@ -25,4 +26,4 @@ Bytes encodeWav(const Sound& snd) {
     return out;
 }
 
-} // namespace gen
+}  // namespace gen

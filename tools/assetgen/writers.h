@@ -28,4 +28,4 @@ Bytes encodePng(const ImageRgba& img);
 
 bool writeFile(const std::string& path, const Bytes& bytes);
 
-} // namespace gen
+}  // namespace gen

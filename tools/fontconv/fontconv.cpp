@@ -60,8 +60,7 @@ bool renderGlyph(FT_Face face, FT_UInt index, int baseline, const char* name, Ce
         const int y = top + r;
         const unsigned char* row = bitmap.buffer + r * bitmap.pitch;
         for (int c = 0; c < width; ++c) {
-            if (((row[c >> 3] >> (7 - (c & 7))) & 1) == 0)
-                continue;
+            if (((row[c >> 3] >> (7 - (c & 7))) & 1) == 0) continue;
             const int x = left + c;
             if (y < 0 || y >= CELL_HEIGHT || x >= cell->advance) {
                 std::fprintf(stderr, "%s: ink at (%d, %d) outside the cell dropped\n", name, x, y);
@@ -76,8 +75,7 @@ bool renderGlyph(FT_Face face, FT_UInt index, int baseline, const char* name, Ce
 void printCell(const Cell& cell, const char* comment)
 {
     std::printf("    {%2d, {", cell.advance);
-    for (int y = 0; y < CELL_HEIGHT; ++y)
-        std::printf("0x%04x%s", cell.rows[y], y + 1 < CELL_HEIGHT ? ", " : "");
+    for (int y = 0; y < CELL_HEIGHT; ++y) std::printf("0x%04x%s", cell.rows[y], y + 1 < CELL_HEIGHT ? ", " : "");
     std::printf("}},  // %s\n", comment);
 }
 

@@ -127,10 +127,14 @@ bool parseNumber(std::string_view text, std::uint32_t* value)
     for (; i < text.size(); ++i) {
         char c = text[i];
         unsigned digit;
-        if (isDigit(c)) digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else return false;
+        if (isDigit(c))
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
         result = result * base + digit;
         if (result > 0xFFFFFFFFu) return false;
     }
@@ -179,7 +183,8 @@ bool parseText(Parser& p, std::string_view text, const std::string& file, int de
 bool parseDirective(Parser& p, const std::vector<Token>& tokens, const std::string& file, int depth)
 {
     int line = tokens[0].line;
-    if (tokens.size() < 2 || tokens[1].kind != Tok::Name) return fail(p.error, file, line, "expected a directive after #");
+    if (tokens.size() < 2 || tokens[1].kind != Tok::Name)
+        return fail(p.error, file, line, "expected a directive after #");
     std::string_view directive = tokens[1].text;
 
     if (directive == "pragma") return true;
@@ -198,13 +203,16 @@ bool parseDirective(Parser& p, const std::vector<Token>& tokens, const std::stri
     }
 
     if (directive == "define") {
-        if (tokens.size() < 3 || tokens[2].kind != Tok::Name) return fail(p.error, file, line, "expected a name after #define");
+        if (tokens.size() < 3 || tokens[2].kind != Tok::Name)
+            return fail(p.error, file, line, "expected a name after #define");
         if (tokens.size() < 4 || tokens[3].kind != Tok::Number) {
             return fail(p.error, file, line, "expected a number after #define " + std::string(tokens[2].text));
         }
-        if (tokens.size() > 4) return fail(p.error, file, line, "unexpected text after #define " + std::string(tokens[2].text));
+        if (tokens.size() > 4)
+            return fail(p.error, file, line, "unexpected text after #define " + std::string(tokens[2].text));
         std::uint32_t value;
-        if (!parseNumber(tokens[3].text, &value)) return fail(p.error, file, line, "bad number " + std::string(tokens[3].text));
+        if (!parseNumber(tokens[3].text, &value))
+            return fail(p.error, file, line, "bad number " + std::string(tokens[3].text));
         auto [at, added] = p.defines.emplace(std::string(tokens[2].text), value);
         if (!added && at->second != value) {
             return fail(p.error, file, line, std::string(tokens[2].text) + " redefined with a different value");
@@ -221,7 +229,8 @@ bool parseStatement(Parser& p, const std::vector<Token>& tokens, const std::stri
     const Token& idToken = tokens[0];
     std::uint32_t id;
     if (idToken.kind == Tok::Number) {
-        if (!parseNumber(idToken.text, &id)) return fail(p.error, file, line, "bad number " + std::string(idToken.text));
+        if (!parseNumber(idToken.text, &id))
+            return fail(p.error, file, line, "bad number " + std::string(idToken.text));
     } else if (idToken.kind == Tok::Name) {
         auto at = p.defines.find(idToken.text);
         if (at == p.defines.end()) return fail(p.error, file, line, "unknown name " + std::string(idToken.text));
@@ -229,16 +238,22 @@ bool parseStatement(Parser& p, const std::vector<Token>& tokens, const std::stri
     } else {
         return fail(p.error, file, line, "expected a resource ID");
     }
-    if (id < 1 || id > 0xFFFF) return fail(p.error, file, line, "resource ID " + std::to_string(id) + " out of range 1 to 65535");
+    if (id < 1 || id > 0xFFFF)
+        return fail(p.error, file, line, "resource ID " + std::to_string(id) + " out of range 1 to 65535");
 
     if (tokens.size() < 2) return fail(p.error, file, line, "expected a resource type after the ID");
     ResourceKind kind;
-    if (tokens[1].kind == Tok::Name && equalsIgnoringCase(tokens[1].text, "BITMAP")) kind = ResourceKind::Bitmap;
-    else if (tokens[1].kind == Tok::Name && equalsIgnoringCase(tokens[1].text, "WAVE")) kind = ResourceKind::Wave;
-    else if (tokens[1].kind == Tok::String) return fail(p.error, file, line, "expected a resource type after the ID");
-    else return fail(p.error, file, line, "unknown resource type " + std::string(tokens[1].text));
+    if (tokens[1].kind == Tok::Name && equalsIgnoringCase(tokens[1].text, "BITMAP"))
+        kind = ResourceKind::Bitmap;
+    else if (tokens[1].kind == Tok::Name && equalsIgnoringCase(tokens[1].text, "WAVE"))
+        kind = ResourceKind::Wave;
+    else if (tokens[1].kind == Tok::String)
+        return fail(p.error, file, line, "expected a resource type after the ID");
+    else
+        return fail(p.error, file, line, "unknown resource type " + std::string(tokens[1].text));
 
-    if (tokens.size() < 3 || tokens[2].kind != Tok::String) return fail(p.error, file, line, "expected a quoted file name");
+    if (tokens.size() < 3 || tokens[2].kind != Tok::String)
+        return fail(p.error, file, line, "expected a quoted file name");
     if (tokens.size() > 3) return fail(p.error, file, line, "unexpected text after the file name");
     if (!checkFileName(tokens[2].text, file, line, p.error)) return false;
 
@@ -271,7 +286,8 @@ bool parseText(Parser& p, std::string_view text, const std::string& file, int de
             for (std::size_t i = 1; i < tokens.size(); ++i) {
                 if (tokens[i].kind == Tok::Hash) return fail(p.error, file, tokens[i].line, "unexpected '#'");
             }
-            bool ok = tokens[0].kind == Tok::Hash ? parseDirective(p, tokens, file, depth) : parseStatement(p, tokens, file);
+            bool ok =
+                tokens[0].kind == Tok::Hash ? parseDirective(p, tokens, file, depth) : parseStatement(p, tokens, file);
             if (!ok) return false;
         }
         if (token.kind == Tok::End) return true;
@@ -311,7 +327,8 @@ std::string bitmapFault(std::string_view bytes)
     if (bytes[0] != 'B' || bytes[1] != 'M') return "no 'BM' signature";
     std::uint32_t fileSize = le32(bytes, 2);
     if (fileSize != bytes.size()) {
-        return "the file header gives " + std::to_string(fileSize) + " bytes, the file has " + std::to_string(bytes.size());
+        return "the file header gives " + std::to_string(fileSize) + " bytes, the file has " +
+               std::to_string(bytes.size());
     }
     std::uint64_t pixelsAt = le32(bytes, 10);
     std::uint64_t infoSize = le32(bytes, 14);
@@ -331,7 +348,8 @@ std::string bitmapFault(std::string_view bytes)
     }
     constexpr std::uint32_t BI_RGB = 0;
     constexpr std::uint32_t BI_BITFIELDS = 3;
-    if (compression != BI_RGB && compression != BI_BITFIELDS) return "unsupported compression " + std::to_string(compression);
+    if (compression != BI_RGB && compression != BI_BITFIELDS)
+        return "unsupported compression " + std::to_string(compression);
 
     // Stored without the file header, the pixels are found right after the header and the
     // colour table, so they must sit there in the file as well.
@@ -354,7 +372,8 @@ std::string waveFault(std::string_view bytes)
     if (bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return "no RIFF WAVE signature";
     std::uint64_t riffBytes = std::uint64_t{le32(bytes, 4)} + 8;
     if (riffBytes > bytes.size()) {
-        return "the RIFF header gives " + std::to_string(riffBytes) + " bytes, the file has " + std::to_string(bytes.size());
+        return "the RIFF header gives " + std::to_string(riffBytes) + " bytes, the file has " +
+               std::to_string(bytes.size());
     }
     return {};
 }
@@ -363,11 +382,14 @@ bool checkResources(std::vector<Resource>* resources, ReadFile readFile, Error* 
 {
     for (Resource& resource : *resources) {
         std::string bytes;
-        if (!readFile(resource.path, &bytes)) return fail(error, resource.script, resource.line, "cannot read " + resource.path);
-        if (bytes.size() > MAX_FILE_BYTES) return fail(error, resource.script, resource.line, resource.path + " is too large");
+        if (!readFile(resource.path, &bytes))
+            return fail(error, resource.script, resource.line, "cannot read " + resource.path);
+        if (bytes.size() > MAX_FILE_BYTES)
+            return fail(error, resource.script, resource.line, resource.path + " is too large");
         std::string fault = resource.kind == ResourceKind::Bitmap ? bitmapFault(bytes) : waveFault(bytes);
         if (!fault.empty()) {
-            const char* what = resource.kind == ResourceKind::Bitmap ? " is not a usable bitmap: " : " is not a WAVE file: ";
+            const char* what =
+                resource.kind == ResourceKind::Bitmap ? " is not a usable bitmap: " : " is not a WAVE file: ";
             return fail(error, resource.script, resource.line, resource.path + what + fault);
         }
         resource.size = static_cast<std::uint32_t>(bytes.size() - resource.offset);

@@ -18,8 +18,8 @@ enum class ResourceKind { Bitmap, Wave };
 struct Resource {
     ResourceKind kind;
     std::uint16_t id;
-    std::string path;          // the file, joined to the directory of the script naming it
-    std::string script;        // the script and line that name it, for error messages
+    std::string path;    // the file, joined to the directory of the script naming it
+    std::string script;  // the script and line that name it, for error messages
     int line;
     std::uint32_t offset = 0;  // bytes left out at the start: a bitmap's file header
     std::uint32_t size = 0;    // bytes embedded, set by checkResources
@@ -40,8 +40,8 @@ using ReadFile = bool (*)(const std::string& path, std::string* contents);
 // Parses the script `text`, named `file`, appending its resources to `resources` in script
 // order; an #include reads the named script through `readFile`. False with `error` set at
 // the first fault.
-bool parseScript(std::string_view text, const std::string& file, ReadFile readFile,
-                 std::vector<Resource>* resources, Error* error);
+bool parseScript(std::string_view text, const std::string& file, ReadFile readFile, std::vector<Resource>* resources,
+                 Error* error);
 
 // Reads every resource's file, checks it is what its type says and notes the bytes to embed.
 bool checkResources(std::vector<Resource>* resources, ReadFile readFile, Error* error);

@@ -14,10 +14,7 @@ bool platformStart(std::string* failure)
     return false;
 }
 
-std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int)
-{
-    return 0;
-}
+std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int) { return 0; }
 
 void platformDestroyWindow(std::uint32_t) {}
 
@@ -29,27 +26,15 @@ void platformClientSize(std::uint32_t, int* width, int* height)
     *height = 0;
 }
 
-Framebuffer platformSurface(std::uint32_t)
-{
-    return {};
-}
+Framebuffer platformSurface(std::uint32_t) { return {}; }
 
 void platformCatchUpSurface(std::uint32_t) {}
 
-std::uint32_t* platformTakeSharedPixels(std::uint32_t, int, int)
-{
-    return nullptr;
-}
+std::uint32_t* platformTakeSharedPixels(std::uint32_t, int, int) { return nullptr; }
 
-bool platformGiveSharedPixels(std::uint32_t*)
-{
-    return false;
-}
+bool platformGiveSharedPixels(std::uint32_t*) { return false; }
 
-bool platformIsSharedPixels(const std::uint32_t*)
-{
-    return false;
-}
+bool platformIsSharedPixels(const std::uint32_t*) { return false; }
 
 void platformHoldSharedFrame(const SharedFrame&) {}
 
@@ -62,10 +47,7 @@ void platformPumpEvents(int timeoutMs)
     if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
 }
 
-bool platformAudioOpen()
-{
-    return false;
-}
+bool platformAudioOpen() { return false; }
 
 void platformAudioLock() {}
 

@@ -90,13 +90,18 @@ std::string probeX11Display(int timeoutMs)
     }
     xcb_disconnect(probe->connection);
     switch (probe->error) {
-    case XCB_CONN_CLOSED_PARSE_ERR: return "the X display name \"" + name + "\" cannot be read";
-    case XCB_CONN_CLOSED_INVALID_SCREEN: return "the X display " + name + " has no such screen";
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "not enough memory to connect to the X display " + name;
-    default: break;
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return "the X display name \"" + name + "\" cannot be read";
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return "the X display " + name + " has no such screen";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+        return "not enough memory to connect to the X display " + name;
+    default:
+        break;
     }
     std::string reason = "cannot connect to the X display " + name;
-    if (probe->systemError != 0 && probe->systemError != EAGAIN) reason += ": " + std::string(std::strerror(probe->systemError));
+    if (probe->systemError != 0 && probe->systemError != EAGAIN)
+        reason += ": " + std::string(std::strerror(probe->systemError));
     return reason;
 }
 

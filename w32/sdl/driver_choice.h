@@ -7,16 +7,16 @@
 namespace w32 {
 
 struct DriverAsk {
-    const char* videoDriver;     // SDL_VIDEODRIVER: null when unset; empty counts as not asked
-    const char* display;         // DISPLAY, null when unset
-    bool waylandDisplay;         // WAYLAND_DISPLAY is set
+    const char* videoDriver;       // SDL_VIDEODRIVER: null when unset; empty counts as not asked
+    const char* display;           // DISPLAY, null when unset
+    bool waylandDisplay;           // WAYLAND_DISPLAY is set
     WaylandCompositor compositor;  // what the compositor offers; looked at only when asksForWayland
 };
 
 struct DriverChoice {
     bool ok;
-    const char* hint;  // the driver to ask SDL for (SDL_HINT_VIDEODRIVER), null to leave its own order
-    bool probeX11;     // X11 is tried first: DISPLAY gets a bounded first look before SDL connects
+    const char* hint;     // the driver to ask SDL for (SDL_HINT_VIDEODRIVER), null to leave its own order
+    bool probeX11;        // X11 is tried first: DISPLAY gets a bounded first look before SDL connects
     std::string failure;  // when not ok: why there is no display, in words for the player
 };
 

@@ -85,10 +85,7 @@ bool startDisplay(std::string* reason)
 
 }  // namespace
 
-bool displayStarted()
-{
-    return haveDisplay;
-}
+bool displayStarted() { return haveDisplay; }
 
 bool platformStart(std::string* failure)
 {

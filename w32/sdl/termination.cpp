@@ -44,7 +44,7 @@ void onTermination(int signal)
 
 void handle(int signal, void (*handler)(int))
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -54,7 +54,7 @@ void handle(int signal, void (*handler)(int))
 // A signal ignored at the start stays ignored, as the one who started the program asked.
 void take(int signal, void (*handler)(int))
 {
-    struct sigaction current{};
+    struct sigaction current {};
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) handle(signal, handler);
 }
 
@@ -69,7 +69,8 @@ void installTerminationHandlers()
 
 void armTermination()
 {
-    const std::string line = std::string(program_invocation_short_name) + ": still running " + std::to_string(STUCK_EXIT_S) +
+    const std::string line = std::string(program_invocation_short_name) + ": still running " +
+                             std::to_string(STUCK_EXIT_S) +
                              " s after the termination signal (the display does not answer); ending now\n";
     stuckLineLength = std::min(line.size(), sizeof stuckLine);
     std::memcpy(stuckLine, line.data(), stuckLineLength);

@@ -127,25 +127,13 @@ std::uint32_t* platformTakeSharedPixels(std::uint32_t id, int width, int height)
     return record != nullptr ? takeSharedPixels(record->x11, width, height) : nullptr;
 }
 
-bool platformGiveSharedPixels(std::uint32_t* pixels)
-{
-    return giveSharedPixels(pixels);
-}
+bool platformGiveSharedPixels(std::uint32_t* pixels) { return giveSharedPixels(pixels); }
 
-bool platformIsSharedPixels(const std::uint32_t* pixels)
-{
-    return isSharedPixels(pixels);
-}
+bool platformIsSharedPixels(const std::uint32_t* pixels) { return isSharedPixels(pixels); }
 
-void platformHoldSharedFrame(const SharedFrame& frame)
-{
-    holdSharedFrame(frame);
-}
+void platformHoldSharedFrame(const SharedFrame& frame) { holdSharedFrame(frame); }
 
-void platformDropSharedFrame(const SharedFrame& frame)
-{
-    dropSharedFrame(frame);
-}
+void platformDropSharedFrame(const SharedFrame& frame) { dropSharedFrame(frame); }
 
 void platformPresent(std::uint32_t id, const SharedFrame& frame)
 {

@@ -10,7 +10,7 @@
 namespace w32 {
 
 struct HostWindow {
-    std::uint32_t id;     // SDL's window id: the number the API knows the window by
+    std::uint32_t id;  // SDL's window id: the number the API knows the window by
     SDL_Window* window;
     X11Output x11;        // on the X11 driver, the window as a frame presented straight needs it
     SDL_Surface* shadow;  // a 32-bit XRGB stand-in for a window surface of another format,

@@ -62,10 +62,7 @@ Block* blockOf(const std::uint32_t* pixels)
     return nullptr;
 }
 
-bool isFree(const Block& block)
-{
-    return block.pixels != nullptr && !block.taken && block.held == 0 && !block.shown;
-}
+bool isFree(const Block& block) { return block.pixels != nullptr && !block.taken && block.held == 0 && !block.shown; }
 
 // 0x00RRGGBB words, rows exactly `width` pixels: the layout of our bitmaps.
 bool layoutFits(const XImage& image, int width)
@@ -168,10 +165,7 @@ bool giveSharedPixels(std::uint32_t* pixels)
     return true;
 }
 
-bool isSharedPixels(const std::uint32_t* pixels)
-{
-    return blockOf(pixels) != nullptr;
-}
+bool isSharedPixels(const std::uint32_t* pixels) { return blockOf(pixels) != nullptr; }
 
 bool isSharedPixelsTaken(const std::uint32_t* pixels)
 {

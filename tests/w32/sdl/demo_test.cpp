@@ -49,7 +49,8 @@ TEST(DemoProgram, PaintsOnTimersTakesKeysAndEndsWhenClosed)
         const int before = demoRecord.frames.load();
         push(keyEvent(window, true, SDLK_r, SDL_SCANCODE_R));
         push(keyEvent(window, false, SDLK_r, SDL_SCANCODE_R));
-        if (!eventually([before] { return demoRecord.lastKey.load() == 'R' && demoRecord.frames.load() > before + 1; })) {
+        if (!eventually(
+                [before] { return demoRecord.lastKey.load() == 'R' && demoRecord.frames.load() > before + 1; })) {
             push(quit);
             return;
         }

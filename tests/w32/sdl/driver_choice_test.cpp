@@ -57,9 +57,9 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER=" << (c.videoDriver ? c.videoDriver : "(unset)")
-                                        << " DISPLAY=" << (c.display ? c.display : "(unset)")
-                                        << " WAYLAND_DISPLAY " << (c.waylandDisplay ? "set" : "unset")
-                                        << " compositor " << static_cast<int>(c.compositor));
+                                        << " DISPLAY=" << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY "
+                                        << (c.waylandDisplay ? "set" : "unset") << " compositor "
+                                        << static_cast<int>(c.compositor));
         const w32::DriverAsk ask = {c.videoDriver, c.display, c.waylandDisplay, c.compositor};
         EXPECT_EQ(w32::asksForWayland(ask), c.looksAtCompositor);
         const w32::DriverChoice choice = w32::chooseVideoDriver(ask);

@@ -101,8 +101,8 @@ protected:
 
     HWND open(bool show)
     {
-        HWND window = CreateWindowExA(0, "Recorder", "Recorder", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      800, 600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND window = CreateWindowExA(0, "Recorder", "Recorder", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                      600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(window, nullptr);
         opened.push_back(window);
         if (show) ShowWindow(window, SW_SHOW);
@@ -182,8 +182,8 @@ TEST_F(Windows, MessagesComePostedThenQuitThenKeysThenPaintThenTimers)
         BOOL result;
     };
     const Expected order[] = {
-        {WM_USER, 1, TRUE}, {WM_USER, 2, TRUE}, {WM_QUIT, 7, FALSE}, {WM_KEYDOWN, 'K', TRUE},
-        {WM_PAINT, 0, TRUE}, {WM_TIMER, 1, TRUE},
+        {WM_USER, 1, TRUE},      {WM_USER, 2, TRUE},  {WM_QUIT, 7, FALSE},
+        {WM_KEYDOWN, 'K', TRUE}, {WM_PAINT, 0, TRUE}, {WM_TIMER, 1, TRUE},
     };
     for (const Expected& expected : order) {
         SCOPED_TRACE(expected.message);
@@ -586,8 +586,8 @@ LRESULT CALLBACK launcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 {
     logged.push_back({window, message, wParam});
     if (message == WM_CREATE) {
-        HWND game = CreateWindowExA(0, "StopGame", "StopGame", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    800, 600, nullptr, nullptr, nullptr, nullptr);
+        HWND game = CreateWindowExA(0, "StopGame", "StopGame", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800,
+                                    600, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(game, SW_SHOW);
         MSG inner;
         while (GetMessageA(&inner, nullptr, 0, 0)) DispatchMessageA(&inner);

@@ -35,13 +35,22 @@ TEST(X11QueueBound, KeepsKeysUpToTheQuotaEachKeysLastAndEachWindowsLastConfigure
     const Case cases[] = {
         {"nothing waits", {}, 2, "", ""},
         {"keys within the quota all stay", {key(10), key(11)}, 2, "ab", "ab"},
-        {"keys beyond it go, but for each key's last", {key(10), key(10), key(11), key(10), key(11), key(12)}, 2,
-         "abcdef", "ab.def"},
+        {"keys beyond it go, but for each key's last",
+         {key(10), key(10), key(11), key(10), key(11), key(12)},
+         2,
+         "abcdef",
+         "ab.def"},
         {"the last of a key stays even beyond the quota", {key(10), key(11), key(10), key(10)}, 1, "abcd", "ab.d"},
-        {"each window keeps its last configure", {configure(1), configure(2), configure(1), configure(2), configure(1)},
-         100, "abcde", "...de"},
-        {"other events always stay, in order", {other(), key(10), other(), configure(7), other(), configure(7)}, 0,
-         "abcdef", "abc.ef"},
+        {"each window keeps its last configure",
+         {configure(1), configure(2), configure(1), configure(2), configure(1)},
+         100,
+         "abcde",
+         "...de"},
+        {"other events always stay, in order",
+         {other(), key(10), other(), configure(7), other(), configure(7)},
+         0,
+         "abcdef",
+         "abc.ef"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
