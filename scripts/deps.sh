@@ -6,7 +6,7 @@ set -euo pipefail
 
 game=(
   g++ make cmake pkg-config
-  libsdl2-dev libx11-dev libxext-dev
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev
   # libwayland: the game looks at a Wayland compositor before SDL starts on it; the libdecor
   # plugin draws the window's frame and title there.
   libwayland-dev libdecor-0-plugin-1-cairo

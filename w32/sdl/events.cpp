@@ -5,14 +5,36 @@
 #include "platform.h"
 #include "start.h"
 #include "termination.h"
+#include "windows.h"
 
 namespace w32 {
 namespace {
 
 KeypadHeld keypadHeld = {};
+// The keys whose press toggled fullscreen, until they are let go: the game sees none of it.
+bool toggleHeld[SDL_NUM_SCANCODES] = {};
+
+// F11 and Alt+Enter toggle fullscreen; true when the event was one of theirs.
+bool fullscreenKey(const SDL_KeyboardEvent& key)
+{
+    bool& held = toggleHeld[key.keysym.scancode];
+    if (key.type == SDL_KEYUP) {
+        const bool was = held;
+        held = false;
+        return was;
+    }
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool toggle =
+        sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+    if (!toggle && !held) return false;
+    if (!held) toggleFullscreen(key.windowID);
+    held = true;
+    return true;
+}
 
 void handleKey(const SDL_KeyboardEvent& key)
 {
+    if (fullscreenKey(key)) return;
     const KeyEvent event = {key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.sym, key.keysym.scancode,
                             key.keysym.mod};
     const KeyMessage message = translateKey(event, &keypadHeld);
@@ -34,8 +56,11 @@ void handleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_CLOSE:
             userCloseRequest(event.window.windowID);
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            noteWindowChange(event.window.windowID);
+            userRepaintRequest(event.window.windowID);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
             userRepaintRequest(event.window.windowID);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:

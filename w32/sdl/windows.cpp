@@ -43,8 +43,16 @@ SDL_Surface* shadowFor(HostWindow& record, int width, int height)
     return record.shadow;
 }
 
+bool scaled(const HostWindow& record) { return record.x11.scaler.pixmap != 0; }
+
+Framebuffer pixelsOf(const SDL_Surface* surface)
+{
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+}
+
 Framebuffer surfaceOf(HostWindow& record)
 {
+    if (scaled(record)) return pixelsOf(record.scaledSurface);
     // Asked for anew each time: a resize replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(record.window);
     if (surface == nullptr) return {};
@@ -52,7 +60,31 @@ Framebuffer surfaceOf(HostWindow& record)
         surface = shadowFor(record, surface->w, surface->h);
         if (surface == nullptr) return {};
     }
-    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    return pixelsOf(surface);
+}
+
+void stopScaled(HostWindow& record)
+{
+    if (!scaled(record)) return;
+    stopScaling(record.x11.display, &record.x11.scaler);
+    SDL_FreeSurface(record.scaledSurface);
+    record.scaledSurface = nullptr;
+}
+
+// The picture scaled to the fullscreen window, at the size the window had; false where the
+// display cannot scale it (it then stays at the window's corner, as in any larger window).
+bool startScaled(HostWindow& record)
+{
+    const int width = record.windowedWidth;
+    const int height = record.windowedHeight;
+    record.scaledSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (record.scaledSurface == nullptr) return false;
+    if (!startScaling(record.x11.display, record.x11.window, width, height, &record.x11.scaler)) {
+        SDL_FreeSurface(record.scaledSurface);
+        record.scaledSurface = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void catchUp(HostWindow& record)
@@ -69,11 +101,11 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return 0;
     auto record = std::make_unique<HostWindow>();
-    *record = {SDL_GetWindowID(window), window, {}, nullptr};
+    *record = {SDL_GetWindowID(window), window, {}, nullptr, nullptr, width, height};
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        record->x11 = {info.info.x11.display, info.info.x11.window, nullptr, nullptr, {}};
+        record->x11 = {info.info.x11.display, info.info.x11.window, nullptr, nullptr, {}, {}, width, height};
         // Floods of X events are cut down inside SDL's own loop.
         boundX11Queue(info.info.x11.display);
     }
@@ -87,6 +119,7 @@ void platformDestroyWindow(std::uint32_t id)
     if (at == windows.end()) return;
     HostWindow& record = **at;
     if (record.shadow != nullptr) SDL_FreeSurface(record.shadow);
+    stopScaled(record);
     if (record.x11.display != nullptr) forgetX11Output(record.x11);
     SDL_DestroyWindow(record.window);
     windows.erase(at);
@@ -107,7 +140,14 @@ void platformClientSize(std::uint32_t id, int* width, int* height)
 {
     *width = 0;
     *height = 0;
-    if (HostWindow* record = find(id)) SDL_GetWindowSize(record->window, width, height);
+    HostWindow* record = find(id);
+    if (record == nullptr) return;
+    if (scaled(*record)) {
+        *width = record->x11.scaler.width;
+        *height = record->x11.scaler.height;
+        return;
+    }
+    SDL_GetWindowSize(record->window, width, height);
 }
 
 Framebuffer platformSurface(std::uint32_t id)
@@ -155,6 +195,10 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
         copySharedFrame(drawn, frame);
         dropSharedFrame(frame);
     }
+    if (scaled(*record)) {
+        presentScaledSurface(record->x11, drawn);
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(record->window);
     if (surface == nullptr) return;
     if (!isXrgb(surface)) {
@@ -162,6 +206,44 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
         SDL_BlitSurface(record->shadow, nullptr, surface, nullptr);
     }
     SDL_UpdateWindowSurface(record->window);
+}
+
+void noteWindowChange(std::uint32_t id)
+{
+    HostWindow* record = find(id);
+    if (record == nullptr) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(record->window, &width, &height);
+    if (record->x11.display == nullptr) {
+        record->windowedWidth = width;
+        record->windowedHeight = height;
+        return;
+    }
+    record->x11.width = width;
+    record->x11.height = height;
+    const bool fullscreen = x11IsFullscreen(record->x11.display, record->x11.window);
+    if (fullscreen && !scaled(*record)) {
+        startScaled(*record);
+    } else if (!fullscreen) {
+        stopScaled(*record);
+        record->windowedWidth = width;
+        record->windowedHeight = height;
+    }
+}
+
+void toggleFullscreen(std::uint32_t id)
+{
+    HostWindow* record = find(id);
+    if (record == nullptr) return;
+    if (record->x11.display != nullptr) {
+        // Asked of the window manager, which also tells when it goes fullscreen by itself.
+        x11RequestFullscreen(record->x11.display, record->x11.window,
+                             !x11IsFullscreen(record->x11.display, record->x11.window));
+        return;
+    }
+    const bool fullscreen = (SDL_GetWindowFlags(record->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(record->window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace w32

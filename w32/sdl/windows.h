@@ -15,6 +15,17 @@ struct HostWindow {
     X11Output x11;        // on the X11 driver, the window as a frame presented straight needs it
     SDL_Surface* shadow;  // a 32-bit XRGB stand-in for a window surface of another format,
                           // converted at present; null until one is needed
+    // While the window is fullscreen and its picture scaled (x11.scaler): the client area the
+    // game sees, the size it had as a window, in a surface of its own.
+    SDL_Surface* scaledSurface;
+    int windowedWidth;
+    int windowedHeight;
 };
+
+// The window's size or state changed (SDL_WINDOWEVENT_SIZE_CHANGED): a window the window
+// manager now shows fullscreen gets its picture scaled, and one it no longer does, not.
+void noteWindowChange(std::uint32_t id);
+// F11 or Alt+Enter: fullscreen, or back to a window.
+void toggleFullscreen(std::uint32_t id);
 
 }  // namespace w32

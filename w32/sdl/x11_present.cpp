@@ -198,8 +198,15 @@ bool presentSharedFrame(X11Output& output, const SharedFrame& frame)
     presentFailed = false;
     presentSerial = NextRequest(display);
     handlerBeforePresent = XSetErrorHandler(notePresentError);
-    XShmPutImage(display, output.window, output.gc, block->image, frame.sourceX, frame.sourceY, 0, 0,
-                 static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), False);
+    X11Scaler& scaler = output.scaler;
+    if (scaler.pixmap != 0) {
+        XShmPutImage(display, scaler.pixmap, scaler.gc, block->image, frame.sourceX, frame.sourceY, 0, 0,
+                     static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), False);
+        compositeScaled(display, scaler, output.width, output.height);
+    } else {
+        XShmPutImage(display, output.window, output.gc, block->image, frame.sourceX, frame.sourceY, 0, 0,
+                     static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), False);
+    }
     XSync(display, False);
     XSetErrorHandler(handlerBeforePresent);
     if (presentFailed) {
@@ -223,8 +230,30 @@ void restoreShownFrame(X11Output& output, const Framebuffer& surface)
     output.shown = nullptr;
 }
 
+void presentScaledSurface(X11Output& output, const Framebuffer& surface)
+{
+    X11Scaler& scaler = output.scaler;
+    if (scaler.pixmap == 0 || surface.pixels == nullptr) return;
+    Display* display = output.display;
+    XImage* image = XCreateImage(display, scaler.visual, static_cast<unsigned>(scaler.depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(surface.pixels), static_cast<unsigned>(surface.width),
+                                 static_cast<unsigned>(surface.height), 32, surface.pitch * 4);
+    if (image == nullptr) return;
+    image->byte_order = LSBFirst;  // our words, in this machine's order
+    if (image->bits_per_pixel != 32) {
+        destroyImage(image);
+        return;
+    }
+    XPutImage(display, scaler.pixmap, scaler.gc, image, 0, 0, 0, 0, static_cast<unsigned>(surface.width),
+              static_cast<unsigned>(surface.height));
+    destroyImage(image);
+    compositeScaled(display, scaler, output.width, output.height);
+    XSync(display, False);
+}
+
 void forgetX11Output(X11Output& output)
 {
+    stopScaling(output.display, &output.scaler);
     if (output.shown != nullptr) output.shown->shown = false;
     if (output.gc != nullptr) XFreeGC(output.display, output.gc);
     output = {};

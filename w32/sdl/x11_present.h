@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform.h"
+#include "x11_scale.h"
 
 namespace w32 {
 
@@ -21,6 +22,9 @@ struct X11Output {
     GC gc;              // made at the first present
     X11Block* shown;    // the block the window shows while its surface is behind it, or null
     SharedFrame frame;  // the part of that block it shows
+    X11Scaler scaler;   // while fullscreen: the picture scaled to the window (pixmap 0: not scaled)
+    int width;          // the window's size, for the scaled picture
+    int height;
 };
 
 // A width x height block of shared pixels (rows `width` apart) for the window's display, or null
@@ -35,14 +39,15 @@ bool isSharedPixelsTaken(const std::uint32_t* pixels);
 void holdSharedFrame(const SharedFrame& frame);
 void dropSharedFrame(const SharedFrame& frame);
 
-// Puts the frame on the window and waits for the server to have read it; false (the frame still
-// held) when it cannot, and from then on no block is handed out. The block then stays what the
-// window shows until the next presentation, and the window's surface is behind: see
-// restoreShownFrame.
+// Puts the frame on the window (scaled, while the window is) and waits for the server to have read
+// it; false (the frame still held) when it cannot, and from then on no block is handed out. The block then stays what
+// the window shows until the next presentation, and the window's surface is behind: see restoreShownFrame.
 bool presentSharedFrame(X11Output& output, const SharedFrame& frame);
 // Before the window surface is drawn into, read or presented another way: copies what the window
 // shows into it when a direct presentation left it behind.
 void restoreShownFrame(X11Output& output, const Framebuffer& surface);
+// Puts pixels of our own memory on a scaled window (the surface of a fullscreen window).
+void presentScaledSurface(X11Output& output, const Framebuffer& surface);
 // The window is going: what it showed is forgotten, its GC freed.
 void forgetX11Output(X11Output& output);
 
