@@ -5,10 +5,13 @@
 # a private Xvfb display with the dummy audio driver and is sampled from /proc for SECONDS
 # after its first second, RUNS times, the phases taking turns. It reports per phase the CPU as
 # a share of one core and the resident memory, min/median/max over the runs, and the share of
-# each thread (by name, median over the runs) in the game's CPU.
+# each thread (by name, median over the runs) in the game's CPU. Two more phases compare the
+# shipped game in play on a 1920 x 1080 screen under openbox: in its window (window) and
+# fullscreen after F11, its picture scaled by the X server (full); asked for, they put every
+# phase of the run on that screen and desktop.
 #
 #   bench/game_load.sh [BUILD_DIR] [SECONDS] [RUNS] [PHASE...]
-#                      (build/release, 20, 5, all of play boss over)
+#                      (build/release, 20, 5, all of play boss over; or window full)
 #
 # Pin it for steady figures: taskset -c 13,14 bench/game_load.sh build/release
 set -euo pipefail
@@ -21,16 +24,28 @@ declare -A games=(
   [play]=$build/win/vorlapine
   [boss]=$build/tests/robust/vorlapine-at-boss
   [over]=$build/bench/vorlapine-at-game-over
+  [window]=$build/win/vorlapine
+  [full]=$build/win/vorlapine
 )
 phases=("$@")
 [ ${#phases[@]} -gt 0 ] || phases=(play boss over)
 for phase in "${phases[@]}"; do
-  [ -n "${games[$phase]:-}" ] || { echo "game_load: no phase $phase (play, boss, over)" >&2; exit 1; }
+  [ -n "${games[$phase]:-}" ] || { echo "game_load: no phase $phase (play, boss, over, window, full)" >&2; exit 1; }
   [ -x "${games[$phase]}" ] || { echo "game_load: no executable at ${games[$phase]}" >&2; exit 1; }
+done
+
+screen=1024x768x24
+desktop=
+for phase in "${phases[@]}"; do
+  if [ "$phase" = window ] || [ "$phase" = full ]; then
+    screen=1920x1080x24
+    desktop=openbox
+  fi
 done
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 game_pid=
 stop_game() {
   # It closes its window as on a window manager's request; wait for it.
@@ -42,6 +57,10 @@ stop_game() {
 }
 cleanup() {
   stop_game
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -52,13 +71,21 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number once it is ready.
 exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
+Xvfb -displayfd "$fd" -screen 0 "$screen" -nolisten tcp -noreset 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.05
 done
 display=":$(head -n1 "$work/display")"
+if [ -n "$desktop" ]; then
+  DISPLAY=$display openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    DISPLAY=$display wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+fi
 
 # "TASK NAME TICKS" for every thread of the game: "main" for the thread that runs WinMain,
 # "started" for the threads the game started itself (they carry the program's name), else
@@ -82,6 +109,10 @@ measure() {
   DISPLAY=$display SDL_AUDIODRIVER=dummy "${games[$phase]}" &
   game_pid=$!
   sleep 1  # start-up is not the game's pace
+  if [ "$phase" = full ]; then
+    DISPLAY=$display xdotool key F11
+    sleep 1
+  fi
   thread_ticks >"$work/before"
   local start_cpu start_ns end_cpu end_ns max_rss=0 rss
   start_cpu=$(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$game_pid/stat")
