@@ -139,8 +139,9 @@ std::vector<long> position() { return {peek(world.player.x), peek(world.player.y
 
 std::vector<long> arrowsAndFireDown() { return {keyDown(VK_SPACE), keyDown(VK_UP), keyDown(VK_RIGHT)}; }
 
-// Fire held for holdMs while the D-pad and the stick take turns steering up and down; every shot's
-// time after the press, and the highest and lowest the figure flew meanwhile.
+// Fire held for holdMs while the D-pad and the stick take turns steering up and down: every shot's
+// time after the press, the highest and lowest the figure flew meanwhile, and the time after the
+// release of any shot that came later.
 void fireWhileSteering(VirtualPad& pad, Report& report, int holdMs)
 {
     constexpr int STEER_MS = 400;
@@ -169,14 +170,15 @@ void fireWhileSteering(VirtualPad& pad, Report& report, int holdMs)
     pad.stick(0, 0);
     const auto release = Clock::now();
     const int held = static_cast<int>(std::chrono::duration_cast<milliseconds>(release - press).count());
-    long after = 0;
-    while (Clock::now() - release < milliseconds(300)) {
-        after += shots.look();
+    std::vector<long> after;
+    for (auto now = release; now - release < milliseconds(300); now = Clock::now()) {
+        const long since = std::chrono::duration_cast<milliseconds>(now - release).count();
+        for (int fresh = shots.look(); fresh > 0; --fresh) after.push_back(since);
         wait(milliseconds(1));
     }
     report.line("fire_held", {held});
     report.line("fire_times", times);
-    report.line("fire_after_release", {after});
+    report.line("fire_after_release", after);
     report.line("fire_steered", {top, bottom});
 }
 

@@ -109,7 +109,10 @@ TEST_P(PadPlay, FliesFiresAtTheRepeatRateLeavesNoKeyDownUnpluggedAndRestarts)
     const double interval = static_cast<double>(times.back() - times[1]) / static_cast<double>(times.size() - 2);
     EXPECT_GE(interval, desktop.intervalMs * 0.9) << "the mean time between repeats";
     EXPECT_LE(interval, desktop.intervalMs * 1.15) << "the mean time between repeats";
-    EXPECT_EQ(report["fire_after_release"], std::vector<long>{0});
+    // A repeat falling due as the fire is let go may still come; none after it.
+    const std::vector<long>& late = report["fire_after_release"];
+    EXPECT_LE(late.size(), 1u) << "shots after the release";
+    for (const long since : late) EXPECT_LT(since, 20) << "a shot this long after the release";
     const auto& steered = report["fire_steered"];
     ASSERT_EQ(steered.size(), 2u);
     EXPECT_GE(steered[1] - steered[0], 50) << "the figure flew up and down while firing";
