@@ -121,28 +121,28 @@ void keyboardKeyInput(std::uint32_t window, const KeyMessage& message)
     if (passed.virtualKey != 0) userKeyInput(window, passed.message, passed.virtualKey, passed.keyData);
 }
 
-bool handlePadEvent(const SDL_Event& event)
+void handlePadEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
         plugIn(event.cdevice.which);
-        return true;
+        break;
     case SDL_CONTROLLERDEVICEREMOVED:
         unplug(event.cdevice.which);
-        return true;
+        break;
     case SDL_CONTROLLERDEVICEREMAPPED:
         if (Pad* pad = find(event.cdevice.which)) hold(*pad, readInputs(*pad));
-        return true;
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (Pad* pad = find(event.cbutton.which))
             hold(*pad, withButton(pad->held, event.cbutton.button, event.cbutton.state == SDL_PRESSED));
-        return true;
+        break;
     case SDL_CONTROLLERAXISMOTION:
         if (Pad* pad = find(event.caxis.which)) moveStick(*pad, event.caxis.axis, event.caxis.value);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -10,14 +10,16 @@
 
 namespace w32 {
 
-// After the video: SDL's game controllers, on their own; without them there are only no pads.
+// SDL's game controllers, started after the video and on their own: when they cannot start, the
+// game plays on without pads.
 void startGamepads();
 
 // A key message of the keyboard, for the window that has the keyboard, as the merge passes it on.
 void keyboardKeyInput(std::uint32_t window, const KeyMessage& message);
 
-// A controller's event (plugged in, unplugged, remapped, a button, an axis); false for any other.
-bool handlePadEvent(const SDL_Event& event);
+// A controller's event (plugged in, unplugged, remapped, a button, an axis); any other event is
+// left alone.
+void handlePadEvent(const SDL_Event& event);
 
 // How long the pump may wait for events: timeoutMs, cut to the next repeat of a key a pad holds.
 int padWaitMs(int timeoutMs);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "internal.h"
 
@@ -53,6 +54,7 @@ public:
     VirtualPad& operator=(const VirtualPad&) = delete;
 
     SDL_JoystickID id() const { return id_; }
+    SDL_JoystickGUID guid() const { return SDL_JoystickGetGUID(joystick_); }
     void button(SDL_GameControllerButton button, bool down)
     {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED), 0);
@@ -298,6 +300,45 @@ TEST_F(Gamepad, APadPluggedInHoldingAndTwoPadsAtOnce)
     expectKey(WM_KEYDOWN, VK_RETURN);
     again.button(SDL_CONTROLLER_BUTTON_START, false);
     expectKey(WM_KEYUP, VK_RETURN);
+}
+
+TEST_F(Gamepad, ButtonsNamedAnewHoldWhatTheirNewNamesSay)
+{
+    // The virtual pad's own mapping is made from its kind and cannot change; one in SDL's
+    // database can. Database entries name a pad by its GUID without the CRC of its name (bytes
+    // 2 and 3).
+    SDL_JoystickGUID guid;
+    {
+        VirtualPad probe;
+        guid = probe.guid();
+    }
+    expectNoKey();
+    guid.data[2] = 0;
+    guid.data[3] = 0;
+    char text[33];
+    SDL_JoystickGetGUIDString(guid, text, sizeof text);
+    const std::string rest =
+        "x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,leftshoulder:b9,rightshoulder:b10,"
+        "dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,"
+        "righttrigger:a5,";
+    const std::string usual = std::string(text) + ",Virtual pad,a:b0,b:b1," + rest;
+    const std::string swapped = std::string(text) + ",Virtual pad,a:b1,b:b0," + rest;
+    ASSERT_GE(SDL_GameControllerAddMapping(usual.c_str()), 0) << SDL_GetError();
+
+    VirtualPad pad;
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);  // the first button
+    expectKey(WM_KEYDOWN, VK_SPACE);
+    // Named anew while it is held: the first button is B from now on, the second one A.
+    ASSERT_EQ(SDL_GameControllerAddMapping(swapped.c_str()), 0) << "not taken as a change: " << SDL_GetError();
+    expectKey(WM_KEYUP, VK_SPACE);
+    pad.button(SDL_CONTROLLER_BUTTON_B, true);  // the second button
+    expectKey(WM_KEYDOWN, VK_SPACE);
+    pad.button(SDL_CONTROLLER_BUTTON_B, false);
+    expectKey(WM_KEYUP, VK_SPACE);
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    expectNoKey();
+    EXPECT_EQ(SDL_GameControllerAddMapping(usual.c_str()), 0);  // as it was, for the tests after
+    expectNoKey();
 }
 
 TEST_F(Gamepad, PadPlaysWhateverHasTheKeyboard)
