@@ -1,6 +1,7 @@
 // SDL's events, turned into the calls the windows take them by.
 #include <SDL.h>
 
+#include "gamepad.h"
 #include "keys.h"
 #include "platform.h"
 #include "start.h"
@@ -37,8 +38,7 @@ void handleKey(const SDL_KeyboardEvent& key)
     if (fullscreenKey(key)) return;
     const KeyEvent event = {key.type == SDL_KEYDOWN, key.repeat != 0, key.keysym.sym, key.keysym.scancode,
                             key.keysym.mod};
-    const KeyMessage message = translateKey(event, &keypadHeld);
-    if (message.virtualKey != 0) userKeyInput(key.windowID, message.message, message.virtualKey, message.keyData);
+    keyboardKeyInput(key.windowID, translateKey(event, &keypadHeld));
 }
 
 void handleEvent(const SDL_Event& event)
@@ -75,6 +75,7 @@ void handleEvent(const SDL_Event& event)
         }
         break;
     default:
+        handlePadEvent(event);
         break;
     }
 }
@@ -89,11 +90,13 @@ void platformPumpEvents(int timeoutMs)
         return;
     }
     SDL_Event event;
-    int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
+    const int waitMs = padWaitMs(timeoutMs);
+    int got = waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) : SDL_PollEvent(&event);
     while (got != 0) {
         handleEvent(event);
         got = SDL_PollEvent(&event);
     }
+    sendPadRepeats();
     // A termination signal interrupts the wait; it is taken as SDL's quit event was.
     if (takeTerminationRequest()) userQuitRequest();
 }

@@ -7,6 +7,7 @@
 
 #include "display_probe.h"
 #include "driver_choice.h"
+#include "gamepad.h"
 #include "platform.h"
 #include "start.h"
 #include "termination.h"
@@ -95,6 +96,7 @@ bool platformStart(std::string* failure)
         armTermination();
         SDL_StopTextInput();
         SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+        startGamepads();
     }
     return haveDisplay;
 }
