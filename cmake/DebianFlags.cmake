@@ -2,7 +2,16 @@
 # them with every hardening feature: unless the flags were given, they are read here, before
 # project() turns them into CMAKE_<LANG>_FLAGS. CMake has no CPPFLAGS: they go with the others.
 option(VORLAPINE_PACKAGE "Build the Debian package: Debian's flags, the package's own files" OFF)
-if(NOT VORLAPINE_PACKAGE OR DEFINED CMAKE_CXX_FLAGS OR DEFINED ENV{CXXFLAGS})
+if(NOT VORLAPINE_PACKAGE)
+  return()
+endif()
+
+# Debian's flags map the source folder to "." in the program (file names, debug information,
+# and so the build-id); the build folder, which may be anywhere, is mapped as well, so that the
+# package comes out the same from whatever folders it is built in.
+add_compile_options("-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+
+if(DEFINED CMAKE_CXX_FLAGS OR DEFINED ENV{CXXFLAGS})
   return()
 endif()
 
