@@ -6,6 +6,15 @@ if(NOT VORLAPINE_PACKAGE)
   return()
 endif()
 
+# The optimisation is the flags' (Debian's -O2): the Release type adds only NDEBUG, not the -O3
+# that would come after them and win. -O3 gained at most 2% of a frame, within the noise
+# (docs/benchmark.md, "Measured and left out").
+foreach(lang C CXX)
+  if(NOT DEFINED CMAKE_${lang}_FLAGS_RELEASE)
+    set(CMAKE_${lang}_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Flags of the Release type in a package build")
+  endif()
+endforeach()
+
 # Debian's flags map the source folder to "." in the program (file names, debug information,
 # and so the build-id); the build folder, which may be anywhere, is mapped as well, so that the
 # package comes out the same from whatever folders it is built in.
