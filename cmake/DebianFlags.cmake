@@ -15,10 +15,11 @@ foreach(lang C CXX)
   endif()
 endforeach()
 
-# Debian's flags map the source folder to "." in the program (file names, debug information,
-# and so the build-id); the build folder, which may be anywhere, is mapped as well, so that the
-# package comes out the same from whatever folders it is built in.
-add_compile_options("-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+# The source folder is "." in the program (file names, debug information, and so the build-id)
+# and the build folder, which may be anywhere, "build", so that the package comes out the same
+# from whatever folders it is built in. Debian's flags map the source folder too, but not one
+# whose name holds a blank. The build folder's comes last, to win inside the source folder.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 
 if(DEFINED CMAKE_CXX_FLAGS OR DEFINED ENV{CXXFLAGS})
   return()

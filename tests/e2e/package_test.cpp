@@ -190,9 +190,10 @@ protected:
                       {"mandoc", "mandoc"},
                       {"groff", "groff"}});
         work_ = std::make_unique<WorkDir>();
-        // Folders of different names and lengths; the second build folder lies outside its source.
+        // Folders of different names and lengths; the second source folder's name holds a blank,
+        // and its build folder lies outside it.
         source_ = fs::path(work_->path()) / "clone";
-        const fs::path otherSource = fs::path(work_->path()) / "another-clone";
+        const fs::path otherSource = fs::path(work_->path()) / "another clone";
         copySource(source_);
         copySource(otherSource);
         deb_ = buildPackage(source_, {});
