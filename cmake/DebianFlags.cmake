@@ -2,7 +2,26 @@
 # them with every hardening feature: unless the flags were given, they are read here, before
 # project() turns them into CMAKE_<LANG>_FLAGS. CMake has no CPPFLAGS: they go with the others.
 option(VORLAPINE_PACKAGE "Build the Debian package: Debian's flags, the package's own files" OFF)
-if(NOT VORLAPINE_PACKAGE OR DEFINED CMAKE_CXX_FLAGS OR DEFINED ENV{CXXFLAGS})
+if(NOT VORLAPINE_PACKAGE)
+  return()
+endif()
+
+# The optimisation is the flags' (Debian's -O2): the Release type adds only NDEBUG, not the -O3
+# that would come after them and win. -O3 gained at most 2% of a frame, within the noise
+# (docs/benchmark.md, "Measured and left out").
+foreach(lang C CXX)
+  if(NOT DEFINED CMAKE_${lang}_FLAGS_RELEASE)
+    set(CMAKE_${lang}_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Flags of the Release type in a package build")
+  endif()
+endforeach()
+
+# The source folder is "." in the program (file names, debug information, and so the build-id)
+# and the build folder, which may be anywhere, "build", so that the package comes out the same
+# from whatever folders it is built in. Debian's flags map the source folder too, but not one
+# whose name holds a blank. The build folder's comes last, to win inside the source folder.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+
+if(DEFINED CMAKE_CXX_FLAGS OR DEFINED ENV{CXXFLAGS})
   return()
 endif()
 

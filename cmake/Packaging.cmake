@@ -63,4 +63,29 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# The time every member of the package carries (the ar and tar headers, the gzip header of
+# control.tar.gz), for which CPack reads SOURCE_DATE_EPOCH: the builder's when set, else the
+# time of the last commit, else noon UTC of the release date. Taken here, when configuring, and
+# handed to cpack in a file of its own, so that two builds of the same source give the same
+# bytes with nothing set by hand.
+set(VORLAPINE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(VORLAPINE_SOURCE_DATE_EPOCH STREQUAL "")
+  find_package(Git QUIET)
+  if(Git_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE VORLAPINE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+if(NOT VORLAPINE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC date -d "${VORLAPINE_RELEASE_DATE} 12:00" +%s
+                  OUTPUT_VARIABLE VORLAPINE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CPackSourceDate.cmake @ONLY CONTENT [[
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} @VORLAPINE_SOURCE_DATE_EPOCH@)
+endif()
+]])
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackSourceDate.cmake)
 include(CPack)

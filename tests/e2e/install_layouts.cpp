@@ -39,10 +39,9 @@ std::string execNaming(const std::string& path)
 
 }  // namespace
 
-fs::path Install::namedGame() const
+fs::path Install::namedPrefix() const
 {
-    if (layout.namedPrefix == nullptr) return game();
-    return fs::path(layout.namedPrefix) / layout.gameDir / "vorlapine";
+    return layout.namedPrefix == nullptr ? prefix() : fs::path(layout.namedPrefix);
 }
 
 std::map<std::string, std::string> desktopEntry(const fs::path& path)
@@ -128,6 +127,24 @@ void expectInstalled(const Install& install)
     for (std::string category; std::getline(list, category, ';');) categories.push_back(category);
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Game"), categories.end());
     EXPECT_NE(std::find(categories.begin(), categories.end(), "ActionGame"), categories.end());
+
+    requireTools({{"mandoc", "mandoc"}, {"man", "man-db"}});
+    const std::string page = install.manualPage().string();
+    const Outcome lint = run({"mandoc", "-Tlint", "-Wall", page});
+    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+    EXPECT_EQ(lint.out + lint.err, "") << "the linter has remarks";
+    // The folder of the licences shown as it is, blanks and all, never broken or widened at any
+    // width; wide enough for the whole paragraph on one line, the whole sentence.
+    const std::string docs = install.namedDocs().string();
+    for (const int width : {1000, 120, 100, 80, 60, 40}) {
+        const Outcome shown = run({"man", "-l", page}, Environment().set("MANWIDTH", std::to_string(width)));
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        const std::string wanted = (width == 1000 ? "Both licences are in " : "") + docs + ".";
+        const std::size_t said = shown.out.find("Both");
+        EXPECT_NE(shown.out.find(wanted), std::string::npos)
+            << width << " columns: no \"" << wanted << "\" in the page; it says:\n"
+            << (said == std::string::npos ? shown.out : shown.out.substr(said, shown.out.find("\n\n", said) - said));
+    }
 }
 
 void expectStartsFromItsEntry(const WorkDir& dir, const Install& install)

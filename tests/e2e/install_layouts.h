@@ -58,13 +58,17 @@ struct Install {
     std::filesystem::path file(const std::string& path) const { return prefix() / path; }
     std::filesystem::path game() const { return file(layout.gameDir) / "vorlapine"; }
     std::filesystem::path entry() const { return file("share/applications/vorlapine.desktop"); }
-    // Where the game will be once installed: what the desktop entry must name.
-    std::filesystem::path namedGame() const;
+    std::filesystem::path manualPage() const { return file("share/man/man6/vorlapine.6.gz"); }
+    // Where the files will be once installed: what the desktop entry and the manual page name.
+    std::filesystem::path namedPrefix() const;
+    std::filesystem::path namedGame() const { return namedPrefix() / layout.gameDir / "vorlapine"; }
+    std::filesystem::path namedDocs() const { return namedPrefix() / "share/doc/vorlapine"; }
 };
 
 // Every file where the layout puts it; the game executable, and no folder of another layout's;
 // the desktop entry valid without remarks, with the keys a menu needs, naming the game where it
-// is installed, quoted where its path needs quoting.
+// is installed, quoted where its path needs quoting; the manual page clean for mandoc's linter,
+// naming the folder of the licences where they are installed, blanks and all, as `man` shows it.
 void expectInstalled(const Install& install);
 
 // The keys of the desktop entry's [Desktop Entry] group.
