@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "virtual_pad.h"
 #include "w32.h"
 #include "world.h"
 
@@ -72,49 +73,12 @@ private:
     std::int32_t x_[BULLET_SLOTS] = {};
 };
 
-class VirtualPad {
-public:
-    VirtualPad()
-    {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
-        if (joystick_ != nullptr) id_ = SDL_JoystickInstanceID(joystick_);
-    }
-
-    // True once the game has the pad open.
-    bool taken() const
-    {
-        return waitUntil([this] { return joystick_ != nullptr && SDL_GameControllerFromInstanceID(id_) != nullptr; },
-                         milliseconds(5000));
-    }
-    void button(SDL_GameControllerButton button, bool down)
-    {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-    }
-    void stick(Sint16 x, Sint16 y)
-    {
-        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, x);
-        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, y);
-    }
-    void unplug()
-    {
-        SDL_JoystickClose(joystick_);
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id_) SDL_JoystickDetachVirtual(index);
-        }
-        joystick_ = nullptr;
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_JoystickID id_ = -1;
-};
+// The pad, once the game has it open.
+bool takenByTheGame(const VirtualPad& pad)
+{
+    return waitUntil([&] { return pad.plugged() && SDL_GameControllerFromInstanceID(pad.id()) != nullptr; },
+                     milliseconds(5000));
+}
 
 struct Report {
     std::FILE* file;
@@ -191,7 +155,7 @@ void play(std::string path)
         report.fault("the game did not start its controllers");
     wait(milliseconds(300));  // the window up and its clocks running
     VirtualPad pad;
-    if (!pad.taken()) report.fault("the game did not open the pad");
+    if (!takenByTheGame(pad)) report.fault("the game did not open the pad");
 
     // Flown by the D-pad, right; then by the stick, down and left at once.
     report.line("start", position());
@@ -231,7 +195,7 @@ void play(std::string path)
 
     // Plugged in again; flown right and up and down until an enemy ends the game.
     VirtualPad again;
-    if (!again.taken()) report.fault("the game did not open the pad plugged in again");
+    if (!takenByTheGame(again)) report.fault("the game did not open the pad plugged in again");
     const auto sweeping = Clock::now();
     for (int sweep = 0; peek(world.gameOver) == 0; ++sweep) {
         if (Clock::now() - sweeping > std::chrono::seconds(90)) report.fault("no game over after 90 s of flying");

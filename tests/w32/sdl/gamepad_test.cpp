@@ -8,6 +8,7 @@
 #include <string>
 
 #include "internal.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -30,54 +31,15 @@ MSG nextMessage()
 
 bool isDown(int key) { return GetKeyState(key) < 0; }
 
-// A virtual pad with every button and axis SDL names, so SDL maps it as a game controller: its
-// button n is SDL's controller button n, its axis n SDL's axis n.
-class VirtualPad {
-public:
-    VirtualPad()
+// A pad plugged in for a test, checked as it is made.
+struct TestPad : VirtualPad {
+    TestPad()
     {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        EXPECT_TRUE(SDL_IsGameController(index));
-        joystick_ = SDL_JoystickOpen(index);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-        id_ = SDL_JoystickInstanceID(joystick_);
+        EXPECT_TRUE(plugged()) << SDL_GetError();
+        EXPECT_TRUE(SDL_IsGameController(deviceIndex()));
     }
-    ~VirtualPad() { unplug(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    SDL_JoystickID id() const { return id_; }
-    SDL_JoystickGUID guid() const { return SDL_JoystickGetGUID(joystick_); }
-    void button(SDL_GameControllerButton button, bool down)
-    {
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED), 0);
-    }
-    void stick(Sint16 x, Sint16 y)
-    {
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, x), 0);
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, y), 0);
-    }
-    // As a cable pulled out: SDL lets go of what the pad held, then says it is gone.
-    void unplug()
-    {
-        if (joystick_ == nullptr) return;
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id_) SDL_JoystickDetachVirtual(index);
-        }
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_JoystickID id_ = -1;
+    void button(SDL_GameControllerButton which, bool down) { ASSERT_TRUE(VirtualPad::button(which, down)); }
+    void stick(Sint16 x, Sint16 y) { ASSERT_TRUE(VirtualPad::stick(x, y)); }
 };
 
 class Gamepad : public ::testing::Test {
@@ -164,7 +126,7 @@ protected:
 
 TEST_F(Gamepad, DpadAndStickHoldTheArrows)
 {
-    VirtualPad pad;
+    TestPad pad;
     expectNoKey();  // plugged in, holding nothing
     struct Arrow {
         SDL_GameControllerButton button;
@@ -201,7 +163,7 @@ TEST_F(Gamepad, DpadAndStickHoldTheArrows)
 
 TEST_F(Gamepad, SouthButtonIsSpaceAndStartIsEnter)
 {
-    VirtualPad pad;
+    TestPad pad;
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
     expectKey(WM_KEYDOWN, VK_SPACE);
     pad.button(SDL_CONTROLLER_BUTTON_A, false);
@@ -222,7 +184,7 @@ TEST_F(Gamepad, SouthButtonIsSpaceAndStartIsEnter)
 
 TEST_F(Gamepad, KeyboardAndPadHoldAKeyTogether)
 {
-    VirtualPad pad;
+    TestPad pad;
     // The keyboard first; the pad's press and the keyboard's release make no message.
     pushKey(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
     expectKey(WM_KEYDOWN, VK_LEFT);
@@ -248,7 +210,7 @@ TEST_F(Gamepad, KeyboardAndPadHoldAKeyTogether)
 
 TEST_F(Gamepad, UnpluggedMidPressLetsGoOfAllItHeldButWhatTheKeyboardHolds)
 {
-    VirtualPad pad;
+    TestPad pad;
     pushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
     expectKey(WM_KEYDOWN, VK_SPACE);
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
@@ -266,7 +228,7 @@ TEST_F(Gamepad, UnpluggedMidPressLetsGoOfAllItHeldButWhatTheKeyboardHolds)
 TEST_F(Gamepad, PadGoneWithoutLettingGoLeavesNoKeyDown)
 {
     // A pad whose removal comes with no release before it.
-    VirtualPad pad;
+    TestPad pad;
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     expectKeys(WM_KEYDOWN, {VK_DOWN, VK_SPACE});
@@ -281,10 +243,10 @@ TEST_F(Gamepad, PadGoneWithoutLettingGoLeavesNoKeyDown)
 
 TEST_F(Gamepad, APadPluggedInHoldingAndTwoPadsAtOnce)
 {
-    VirtualPad first;
+    TestPad first;
     first.button(SDL_CONTROLLER_BUTTON_A, true);  // before the pad is seen
     expectKey(WM_KEYDOWN, VK_SPACE);
-    VirtualPad second;
+    TestPad second;
     second.button(SDL_CONTROLLER_BUTTON_A, true);
     second.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     expectKey(WM_KEYDOWN, VK_RIGHT);
@@ -295,7 +257,7 @@ TEST_F(Gamepad, APadPluggedInHoldingAndTwoPadsAtOnce)
     second.unplug();
     expectKeys(WM_KEYUP, {VK_RIGHT, VK_SPACE});
     // A pad plugged in again plays at once.
-    VirtualPad again;
+    TestPad again;
     again.button(SDL_CONTROLLER_BUTTON_START, true);
     expectKey(WM_KEYDOWN, VK_RETURN);
     again.button(SDL_CONTROLLER_BUTTON_START, false);
@@ -309,7 +271,7 @@ TEST_F(Gamepad, ButtonsNamedAnewHoldWhatTheirNewNamesSay)
     // 2 and 3).
     SDL_JoystickGUID guid;
     {
-        VirtualPad probe;
+        TestPad probe;
         guid = probe.guid();
     }
     expectNoKey();
@@ -325,7 +287,7 @@ TEST_F(Gamepad, ButtonsNamedAnewHoldWhatTheirNewNamesSay)
     const std::string swapped = std::string(text) + ",Virtual pad,a:b1,b:b0," + rest;
     ASSERT_GE(SDL_GameControllerAddMapping(usual.c_str()), 0) << SDL_GetError();
 
-    VirtualPad pad;
+    TestPad pad;
     pad.button(SDL_CONTROLLER_BUTTON_A, true);  // the first button
     expectKey(WM_KEYDOWN, VK_SPACE);
     // Named anew while it is held: the first button is B from now on, the second one A.
@@ -351,7 +313,7 @@ TEST_F(Gamepad, PadPlaysWhateverHasTheKeyboard)
     lost.window.windowID = w32::windowHostId(window);
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&lost), 1);
-    VirtualPad pad;
+    TestPad pad;
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     expectKey(WM_KEYDOWN, VK_UP);
     pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
