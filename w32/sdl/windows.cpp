@@ -232,6 +232,14 @@ void noteWindowChange(std::uint32_t id)
     }
 }
 
+int displayConnection()
+{
+    for (const auto& record : windows) {
+        if (record->x11.display != nullptr) return ConnectionNumber(record->x11.display);
+    }
+    return -1;
+}
+
 void toggleFullscreen(std::uint32_t id)
 {
     HostWindow* record = find(id);

@@ -27,5 +27,7 @@ struct HostWindow {
 void noteWindowChange(std::uint32_t id);
 // F11 or Alt+Enter: fullscreen, or back to a window.
 void toggleFullscreen(std::uint32_t id);
+// The descriptor of the X connection the windows are on, or -1 (no window on X11).
+int displayConnection();
 
 }  // namespace w32
