@@ -1,5 +1,5 @@
 // The game on Wayland alone (no X server named): Debian's weston, headless and without a seat,
-// and on an X11 backend that gives it a seat.
+// and on an X11 backend that gives it a seat, in a window and fullscreen.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -138,4 +138,58 @@ TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
 }
 
 }  // namespace
+// There is no scaling on Wayland yet: fullscreen shows the frame at the output's corner, and F11
+// again gives the window back.
+TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Weston weston(dir, {"--backend=x11-backend.so", "--use-pixman", "--debug", "--width=1000", "--height=700"},
+                  x.environment());
+    ASSERT_TRUE(weston.hasSeat());
+    Game::Options options;
+    options.environment = weston.clients();
+    Game game(x, dir, options);
+    const auto windowShows = [&] {
+        const Image p = weston.screenshot();
+        for (int y = 0; y < p.height; y += 4)
+            for (int x = 0; x < p.width; x += 4)
+                if (p.at(x, y) == HUD_RGB) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(windowShows, seconds(20), milliseconds(100))) << "the game's window never showed";
+    // Fullscreen: the frame at the corner of the 1000 x 700 output, black beyond its 800 x 600.
+    const auto fullscreen = [](const Image& p) {
+        if (p.width != 1000 || p.height != 700 || readScore(p) != 0) return false;
+        for (int y = 0; y < p.height; y += 20)
+            for (int x = 808; x < p.width; x += 20)
+                if (p.at(x, y) != 0 || p.at(x - 808, std::max(y, 608)) != 0) return false;
+        return true;
+    };
+    x.tap("F11");
+    Image shot;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shot = weston.screenshot();
+            return fullscreen(shot);
+        },
+        seconds(10), milliseconds(100)))
+        << "no fullscreen window with the picture at its corner";
+    keepPicture(shot, "wayland_fullscreen");
+    x.tap("F11");
+    // A window again: weston's desktop shows around it.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const Image p = weston.screenshot();
+            return !fullscreen(p) && p.width == 1000 && p.at(995, 695) != 0;
+        },
+        seconds(10), milliseconds(100)))
+        << "still fullscreen after F11 again";
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    const auto ended = game.waitForEnd(game.pid(), seconds(10));
+    ASSERT_TRUE(ended) << "still running after SIGTERM";
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0);
+}
+
 }  // namespace e2e
