@@ -117,12 +117,7 @@ TEST(Fullscreen, WithoutXRenderThePictureStaysAtTheCornerAndNothingIsSaid)
     ASSERT_TRUE(d.sized(SCREEN_WIDTH, SCREEN_HEIGHT));
     const auto atCorner = [&] {
         const Image shot = d.x.screenshot(d.window);
-        if (shot.width != SCREEN_WIDTH || !findPlayer(shot)) return false;
-        // The whole 800 x 600 frame, as in any window larger than it; black around it.
-        for (int y = 0; y < SCREEN_HEIGHT; y += 50)
-            for (int x = 808; x < SCREEN_WIDTH; x += 50)
-                if (!black(shot.at(x, y)) || !black(shot.at(x - 808, std::max(y, 608)))) return false;
-        return true;
+        return shot.width == SCREEN_WIDTH && findPlayer(shot) && blackBeyondTheFrame(shot);
     };
     EXPECT_TRUE(waitFor(atCorner, seconds(5))) << "the picture is not the game's, at the corner, unscaled";
     keepPicture(d.x.screenshot(d.window), "fullscreen_without_xrender");

@@ -135,4 +135,16 @@ std::optional<GameWindow> successor(const XServer& x, pid_t old, milliseconds ti
     return found;
 }
 
+bool blackBeyondTheFrame(const Image& picture)
+{
+    constexpr int FRAME_WIDTH = 800;
+    constexpr int FRAME_HEIGHT = 600;
+    constexpr int MARGIN = 8;
+    for (int y = 0; y < picture.height; y += 20)
+        for (int x = FRAME_WIDTH + MARGIN; x < picture.width; x += 20)
+            if (picture.at(x, y) != 0 || picture.at(x - FRAME_WIDTH - MARGIN, std::max(y, FRAME_HEIGHT + MARGIN)) != 0)
+                return false;
+    return true;
+}
+
 }  // namespace e2e

@@ -24,6 +24,10 @@ std::optional<PlayerView> findPlayer(const Image& picture);
 // The score the score line shows, among from, from + 10, ... to; nullopt if none fits exactly.
 std::optional<int> readScore(const Image& picture, int from = 0, int to = 1100);
 
+// Black all around the game's whole 800 x 600 frame (beyond a margin of 8), as a window larger
+// than the frame shows it at its corner; sampled every 20 pixels.
+bool blackBeyondTheFrame(const Image& picture);
+
 // The game-over picture covers everything the player can see.
 bool showsGameOver(const Image& picture);
 

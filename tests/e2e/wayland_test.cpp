@@ -160,11 +160,7 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
     ASSERT_TRUE(waitFor(windowShows, seconds(20), milliseconds(100))) << "the game's window never showed";
     // Fullscreen: the frame at the corner of the 1000 x 700 output, black beyond its 800 x 600.
     const auto fullscreen = [](const Image& p) {
-        if (p.width != 1000 || p.height != 700 || readScore(p) != 0) return false;
-        for (int y = 0; y < p.height; y += 20)
-            for (int x = 808; x < p.width; x += 20)
-                if (p.at(x, y) != 0 || p.at(x - 808, std::max(y, 608)) != 0) return false;
-        return true;
+        return p.width == 1000 && p.height == 700 && readScore(p) == 0 && blackBeyondTheFrame(p);
     };
     x.tap("F11");
     Image shot;
