@@ -1,5 +1,6 @@
 #include "game_view.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
