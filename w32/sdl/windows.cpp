@@ -210,16 +210,12 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
 
 void noteWindowChange(std::uint32_t id)
 {
+    // Only a window on X11 is ever scaled.
     HostWindow* record = find(id);
-    if (record == nullptr) return;
+    if (record == nullptr || record->x11.display == nullptr) return;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(record->window, &width, &height);
-    if (record->x11.display == nullptr) {
-        record->windowedWidth = width;
-        record->windowedHeight = height;
-        return;
-    }
     record->x11.width = width;
     record->x11.height = height;
     const bool fullscreen = x11IsFullscreen(record->x11.display, record->x11.window);
