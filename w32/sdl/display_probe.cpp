@@ -1,6 +1,7 @@
 // The X display probe: xcb's connect, on a thread of its own so that the wait can end.
 #include "display_probe.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -40,6 +41,63 @@ std::string shown(const char* display)
     return name;
 }
 
+// The server's reason for a refusal as it may be shown: one short line of printable ASCII, or
+// nothing. It comes padded, with line breaks and zeros at its end.
+std::string shownReason(const std::string& words)
+{
+    const std::size_t end = words.find_last_not_of(std::string("\n\r \0", 4));
+    if (end == std::string::npos || end >= 200) return {};
+    const std::string reason = words.substr(0, end + 1);
+    for (const char c : reason) {
+        if (c < 0x20 || c >= 0x7F) return {};
+    }
+    return reason;
+}
+
+// libxcb writes the server's reason for a refusal to stderr itself. For the moment of the
+// connect stderr goes into a pipe instead, which keeps the reason for the game's own line; the
+// program runs nothing else yet that could write there.
+class ServerWords {
+public:
+    ServerWords()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;  // too few descriptors: xcb writes as it will
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ < 0 || dup2(ends[1], STDERR_FILENO) < 0) {
+            if (saved_ >= 0) close(saved_);
+            saved_ = -1;
+            close(ends[0]);
+        } else {
+            reader_ = ends[0];
+        }
+        close(ends[1]);
+    }
+    ~ServerWords() { take(); }
+    ServerWords(const ServerWords&) = delete;
+    ServerWords& operator=(const ServerWords&) = delete;
+
+    // Gives stderr back, and what was written to it meanwhile.
+    std::string take()
+    {
+        if (saved_ < 0) return {};
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::string words;
+        char buffer[512];
+        ssize_t got = 0;
+        while (words.size() < 4096 && (got = read(reader_, buffer, sizeof buffer)) > 0)
+            words.append(buffer, static_cast<std::size_t>(got));
+        close(reader_);
+        return words;
+    }
+
+private:
+    int saved_ = -1;
+    int reader_ = -1;
+};
+
 }  // namespace
 
 std::string probeX11Display(int timeoutMs)
@@ -47,6 +105,7 @@ std::string probeX11Display(int timeoutMs)
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') return {};
     auto probe = std::make_shared<Probe>();
+    ServerWords serverWords;
     // The thread has the termination signals blocked, so they stay with the waiting thread,
     // which they end at once; a probe that never returns is left behind, blocked.
     sigset_t blocked;
@@ -56,7 +115,9 @@ std::string probeX11Display(int timeoutMs)
     try {
         std::thread([probe] {
             errno = 0;
-            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+            // Asking for the screen makes xcb check that the display has it.
+            int screen = 0;
+            xcb_connection_t* connection = xcb_connect(nullptr, &screen);
             const int error = xcb_connection_has_error(connection);
             const int systemError = errno;
             std::lock_guard<std::mutex> guard(probe->lock);
@@ -74,7 +135,10 @@ std::string probeX11Display(int timeoutMs)
 
     std::unique_lock<std::mutex> guard(probe->lock);
     const std::string name = shown(display);
-    if (!probe->answered.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return probe->done; })) {
+    const bool done =
+        probe->answered.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return probe->done; });
+    const std::string refusal = serverWords.take();
+    if (!done) {
         return "the X display " + name + " does not answer (waited " + std::to_string(timeoutMs / 1000) + " s)";
     }
     if (probe->error == 0) {
@@ -89,7 +153,13 @@ std::string probeX11Display(int timeoutMs)
         return {};
     }
     xcb_disconnect(probe->connection);
-    switch (probe->error) {
+    return x11ConnectFailure(display, probe->error, probe->systemError, refusal);
+}
+
+std::string x11ConnectFailure(const char* display, int xcbError, int systemError, const std::string& serverWords)
+{
+    const std::string name = shown(display);
+    switch (xcbError) {
     case XCB_CONN_CLOSED_PARSE_ERR:
         return "the X display name \"" + name + "\" cannot be read";
     case XCB_CONN_CLOSED_INVALID_SCREEN:
@@ -99,9 +169,14 @@ std::string probeX11Display(int timeoutMs)
     default:
         break;
     }
+    // The server sends words back only when it refuses the client, mostly for want of an
+    // authorization (a cookie, or a host the server lets in).
+    if (!serverWords.empty()) {
+        const std::string reason = shownReason(serverWords);
+        return "the X display " + name + " refused the connection" + (reason.empty() ? "" : ": " + reason);
+    }
     std::string reason = "cannot connect to the X display " + name;
-    if (probe->systemError != 0 && probe->systemError != EAGAIN)
-        reason += ": " + std::string(std::strerror(probe->systemError));
+    if (systemError != 0 && systemError != EAGAIN) reason += ": " + std::string(std::strerror(systemError));
     return reason;
 }
 

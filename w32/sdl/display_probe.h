@@ -11,6 +11,11 @@ std::string probeX11Display(int timeoutMs);
 // Ends the connection of a probe that answered, once SDL has connected.
 void endX11Probe();
 
+// Why xcb could not connect to `display`, in words for the player: from xcb's connection error,
+// errno right after the connect, and the words the server sent back with a refusal (empty when
+// it sent none).
+std::string x11ConnectFailure(const char* display, int xcbError, int systemError, const std::string& serverWords);
+
 // After a display start that failed: whether too many descriptors are open for the X
 // connections to be made. Empty when that is not the cause.
 std::string descriptorShortage();

@@ -30,8 +30,9 @@ DriverChoice chooseVideoDriver(const DriverAsk& ask)
     const bool wayland = asksForWayland(ask);
     DriverChoice choice = {true, nullptr, false, {}};
     if (requested == nullptr && !wayland) choice.hint = "x11";
-    if (wayland && ask.compositor == WaylandCompositor::noSeat) {
+    if (wayland && ask.compositor != WaylandCompositor::withSeat) {
         if (requested != nullptr || ask.display == nullptr) {
+            if (ask.compositor == WaylandCompositor::unreachable) return {false, nullptr, false, ask.absence};
             return {false, nullptr, false,
                     "the Wayland compositor has no seat (no keyboard), and SDL cannot open a window without one"};
         }

@@ -11,6 +11,7 @@ struct DriverAsk {
     const char* display;           // DISPLAY, null when unset
     bool waylandDisplay;           // WAYLAND_DISPLAY is set
     WaylandCompositor compositor;  // what the compositor offers; looked at only when asksForWayland
+    std::string absence = {};      // when the compositor is unreachable: why, in words for the player
 };
 
 struct DriverChoice {
@@ -27,8 +28,9 @@ bool asksForWayland(const DriverAsk& ask);
 // SDL tries X11 first, then Wayland. SDL 2.26 sets up the pointer of the Wayland compositor's
 // seat whether or not there is one, and dies when there is none (headless compositors have none):
 // such a compositor is never tried, X11 is where DISPLAY names one, else there is no display.
-// With no compositor named, X11 alone is asked for, which keeps libwayland's complaint about
-// XDG_RUNTIME_DIR off stderr.
+// A compositor that cannot be reached is not tried either (libwayland would complain on stderr
+// again): X11 where DISPLAY names one, else there is no display. With no compositor named, X11
+// alone is asked for, which keeps libwayland's complaint about XDG_RUNTIME_DIR off stderr.
 DriverChoice chooseVideoDriver(const DriverAsk& ask);
 
 }  // namespace w32

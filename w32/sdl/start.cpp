@@ -50,7 +50,7 @@ bool startDisplay(std::string* reason)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     DriverAsk ask = {SDL_getenv("SDL_VIDEODRIVER"), SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY") != nullptr,
                      WaylandCompositor::unreachable};
-    if (asksForWayland(ask)) ask.compositor = waylandCompositor();
+    if (asksForWayland(ask)) ask.compositor = waylandCompositor(&ask.absence);
     const DriverChoice choice = chooseVideoDriver(ask);
     if (choice.hint != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.hint);
     if (!choice.ok) {

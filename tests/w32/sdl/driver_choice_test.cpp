@@ -16,6 +16,7 @@ constexpr WaylandCompositor SEAT = WaylandCompositor::withSeat;
 const std::string NO_SEAT_WORDS =
     "the Wayland compositor has no seat (no keyboard), and SDL cannot open a window without one";
 const std::string NO_DISPLAY_WORDS = "no display available (DISPLAY is not set)";
+const std::string UNREACHABLE_WORDS = "no Wayland compositor at wayland-0 (XDG_RUNTIME_DIR is not set)";
 
 struct Case {
     const char* videoDriver;  // SDL_VIDEODRIVER
@@ -39,7 +40,10 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         // A compositor named: SDL's own order (X11, then Wayland), X11 probed when DISPLAY says so.
         {nullptr, ":0", true, SEAT, true, true, nullptr, false, ""},
         {nullptr, nullptr, true, SEAT, true, true, nullptr, false, ""},
-        {nullptr, nullptr, true, NONE, true, true, nullptr, false, ""},
+        // A compositor that cannot be reached is never tried either: X11 where there is one, else
+        // the words of its probe.
+        {nullptr, ":0", true, NONE, true, true, "x11", true, ""},
+        {nullptr, nullptr, true, NONE, true, false, nullptr, false, UNREACHABLE_WORDS},
         // A compositor without a seat is never tried: X11 where there is one, else no display.
         {nullptr, ":0", true, NO_SEAT, true, true, "x11", true, ""},
         {nullptr, "", true, NO_SEAT, true, false, nullptr, false, NO_DISPLAY_WORDS},
@@ -51,6 +55,8 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         {"x11wayland", ":1", false, NONE, false, true, nullptr, false, ""},
         {"wayland", ":0", false, SEAT, true, true, nullptr, false, ""},
         {"wayland", ":0", true, NO_SEAT, true, false, nullptr, false, NO_SEAT_WORDS},
+        {"wayland", ":0", true, NONE, true, false, nullptr, false, UNREACHABLE_WORDS},
+        {"Wayland", nullptr, false, NONE, true, false, nullptr, false, UNREACHABLE_WORDS},
         {"dummy", nullptr, true, NONE, false, true, nullptr, false, ""},
         // Set but empty: not a request, yet SDL reads it before our hint, so X11 is not probed.
         {"", ":0", false, NONE, false, true, "x11", false, ""},
@@ -60,7 +66,8 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
                                         << " DISPLAY=" << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY "
                                         << (c.waylandDisplay ? "set" : "unset") << " compositor "
                                         << static_cast<int>(c.compositor));
-        const w32::DriverAsk ask = {c.videoDriver, c.display, c.waylandDisplay, c.compositor};
+        const w32::DriverAsk ask = {c.videoDriver, c.display, c.waylandDisplay, c.compositor,
+                                    c.compositor == NONE ? UNREACHABLE_WORDS : "(reached)"};
         EXPECT_EQ(w32::asksForWayland(ask), c.looksAtCompositor);
         const w32::DriverChoice choice = w32::chooseVideoDriver(ask);
         EXPECT_EQ(choice.ok, c.ok);
