@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "alsa_quiet.h"
 #include "platform.h"
 
 namespace w32 {
@@ -22,6 +23,7 @@ void SDLCALL fillDeviceBuffer(void*, Uint8* stream, int bytes)
 bool platformAudioOpen()
 {
     if (audioDevice.load() != 0) return true;
+    quietAlsaWithoutCard();
     // Audio on its own: a driver that cannot start leaves the game silent, not stopped.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
