@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -28,9 +29,11 @@ namespace {
 
 constexpr DWORD ERROR_SUCCESS_CODE = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND_CODE = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND_CODE = 3;
 constexpr DWORD ERROR_ACCESS_DENIED_CODE = 5;
 constexpr DWORD ERROR_INVALID_HANDLE_CODE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
+constexpr DWORD ERROR_BAD_EXE_FORMAT_CODE = 193;
 
 thread_local DWORD lastError = ERROR_SUCCESS_CODE;
 // The words that go with the last error, when whoever set it had more to say than its code.
@@ -114,6 +117,30 @@ void* reapChild(void* argument)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return nullptr;
+}
+
+// The platform's error for a program that could not be started, from the system's.
+DWORD startError(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND_CODE;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return ERROR_PATH_NOT_FOUND_CODE;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+        return ERROR_ACCESS_DENIED_CODE;
+    case ENOEXEC:
+        return ERROR_BAD_EXE_FORMAT_CODE;
+    case ENOMEM:
+    case EAGAIN:
+        return ERROR_NOT_ENOUGH_MEMORY_CODE;
+    default:
+        return ERROR_FILE_NOT_FOUND_CODE;
+    }
 }
 
 // Whether two names lead to one and the same file.
@@ -311,6 +338,9 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
         case ERROR_FILE_NOT_FOUND_CODE:
             text = "The system cannot find the file specified.";
             break;
+        case ERROR_PATH_NOT_FOUND_CODE:
+            text = "The system cannot find the path specified.";
+            break;
         case ERROR_ACCESS_DENIED_CODE:
             text = "Access is denied.";
             break;
@@ -322,6 +352,9 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
             break;
         case ERROR_INSUFFICIENT_BUFFER:
             text = "The data area passed to a system call is too small.";
+            break;
+        case ERROR_BAD_EXE_FORMAT_CODE:
+            text = "%1 is not a valid Win32 application.";  // as the platform words it, its insert kept
             break;
         default:
             break;
@@ -371,11 +404,19 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
 
     char* arguments[] = {const_cast<char*>(applicationName), nullptr};
     pid_t child = 0;
+    // The C library's spawn waits for the exec and gives its error back: a file that is gone or
+    // cannot run fails here, not in a child that dies unseen.
     const int failed = posix_spawn(&child, applicationName, &files, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (failed != 0) {
-        setError(failed == EACCES || failed == EPERM ? ERROR_ACCESS_DENIED_CODE : ERROR_FILE_NOT_FOUND_CODE);
+        setError(startError(failed));
+        // The program starting itself anew is the game's new game, and the game ends right after
+        // asking for it: the player learns here why none comes.
+        if (programPath() == applicationName) {
+            std::fprintf(stderr, "%s: cannot start a new game: %s: %s\n", program_invocation_short_name,
+                         applicationName, std::strerror(failed));
+        }
         return FALSE;
     }
     // Should no reaper start, the child still runs; it is then reaped when this process ends.

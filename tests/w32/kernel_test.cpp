@@ -215,12 +215,35 @@ TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
     EXPECT_TRUE(eventually([&] { return access(entry.c_str(), F_OK) != 0; })) << "left as a zombie";
 }
 
-TEST_F(ProcessStart, FailsForAMissingOrNonExecutableFile)
+TEST_F(ProcessStart, FailsForAFileThatCannotRunWithThePlatformsError)
 {
-    PROCESS_INFORMATION process{};
-    EXPECT_FALSE(start(root + "/no such program", &process));
+    const std::string junk = root + "/junk";
+    {
+        std::ofstream text(junk);
+        text << "neither a program nor a script\n";
+    }
+    ASSERT_EQ(chmod(junk.c_str(), 0755), 0);
     ASSERT_EQ(chmod(program.c_str(), 0644), 0);
-    EXPECT_FALSE(start(program, &process));
+    struct Case {
+        const char* what;
+        std::string path;
+        DWORD error;
+    };
+    // Each error differs from the one before, so a failure that sets none shows.
+    const Case cases[] = {
+        {"missing", root + "/no such program", 2},             // ERROR_FILE_NOT_FOUND
+        {"a folder", root, 5},                                 // ERROR_ACCESS_DENIED
+        {"under a file, not a folder", program + "/prog", 3},  // ERROR_PATH_NOT_FOUND
+        {"not executable", program, 5},
+        {"not a program", junk, 193},  // ERROR_BAD_EXE_FORMAT
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PROCESS_INFORMATION process{};
+        EXPECT_FALSE(start(c.path, &process));
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    std::remove(junk.c_str());
     EXPECT_NE(access(report.c_str(), F_OK), 0);
 }
 
