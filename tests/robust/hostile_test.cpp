@@ -1,6 +1,6 @@
 // The game under hostile conditions: its file replaced or deleted while it runs, standard
-// error closed, a display that never answers, termination signals at every stage, and a
-// descriptor limit too low for a display.
+// error closed, a display that never answers, termination signals at every stage, a
+// descriptor limit too low for a display, displays that refuse it, and no sound card.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,11 +57,23 @@ TEST(Relaunch, AfterTheFileWasReplacedStartsTheNewFile)
     EXPECT_TRUE(s.game.waitForAll(seconds(5)));
 }
 
-TEST(Relaunch, AfterTheFileWasDeletedRunsNothingAndNeverThePlantedDeletedName)
+// What becomes of the game's file before Enter, and the system's error for starting it then.
+struct Spoiling {
+    const char* name;
+    void (*spoil)(const std::string& path);
+    int error;
+};
+
+void PrintTo(const Spoiling& value, std::ostream* out) { *out << value.name; }
+
+class RelaunchThatCannotStart : public ::testing::TestWithParam<Spoiling> {};
+
+TEST_P(RelaunchThatCannotStart, SaysSoInOneLineRunsNothingAndNeverThePlantedDeletedName)
 {
     CopiedGame copy;
-    Scene s({}, {{}, copy.path});
-    fs::remove(copy.path);
+    // Silent: the disk driver announces itself on stderr.
+    Scene s({}, {{}, copy.path, Environment().set("SDL_AUDIODRIVER", "dummy")});
+    GetParam().spoil(copy.path);
     // What the kernel calls the running file once it is gone, planted by someone else.
     const std::string planted = copy.path + " (deleted)";
     const std::string marker = copy.folder.file("planted-ran");
@@ -74,12 +87,34 @@ TEST(Relaunch, AfterTheFileWasDeletedRunsNothingAndNeverThePlantedDeletedName)
     ASSERT_TRUE(oldEnd) << "the old instance did not end";
     EXPECT_TRUE(oldEnd->exited);
     EXPECT_EQ(oldEnd->code, 0);
+    EXPECT_EQ(s.game.log(),
+              "vorlapine: cannot start a new game: " + copy.path + ": " + std::strerror(GetParam().error) + "\n");
     pause(seconds(2));
     EXPECT_FALSE(fs::exists(marker)) << "the planted file ran";
     EXPECT_TRUE(s.x.visibleGameWindows().empty());
     EXPECT_TRUE(s.game.waitForAll(seconds(5))) << "processes were left";
     EXPECT_EQ(s.game.ended().size(), 1u) << "something else was started";
 }
+
+INSTANTIATE_TEST_SUITE_P(Relaunch, RelaunchThatCannotStart,
+                         ::testing::Values(Spoiling{"Deleted", [](const std::string& path) { fs::remove(path); },
+                                                    ENOENT},
+                                           Spoiling{"NotExecutable",
+                                                    [](const std::string& path) {
+                                                        fs::permissions(path,
+                                                                        fs::perms::owner_read | fs::perms::owner_write);
+                                                    },
+                                                    EACCES},
+                                           // As a broken upgrade leaves it: something else renamed over the file.
+                                           Spoiling{"NotAProgram",
+                                                    [](const std::string& path) {
+                                                        const std::string junk = path + ".new";
+                                                        std::ofstream(junk) << "neither a program nor a script\n";
+                                                        fs::permissions(junk, fs::perms::owner_all);
+                                                        fs::rename(junk, path);
+                                                    },
+                                                    ENOEXEC}),
+                         [](const ::testing::TestParamInfo<Spoiling>& info) { return std::string(info.param.name); });
 
 TEST(StandardStreams, WithStderrClosedAndNoSoundCardTheWindowShows)
 {
@@ -262,6 +297,163 @@ TEST(DescriptorLimit, TheLineNamesTheCause)
     EXPECT_EQ(ended->code, 1);
     EXPECT_EQ(checkFailureLine(game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"), "");
 }
+
+// An Xauthority file with one MIT-MAGIC-COOKIE-1 for any host and any display, as X clients and
+// servers read it: the family (0xFFFF: any), then each field after its length, big-endian.
+void writeCookie(const std::string& path, char fill)
+{
+    std::string bytes = "\xff\xff";
+    for (const std::string& field :
+         {std::string(), std::string(), std::string("MIT-MAGIC-COOKIE-1"), std::string(16, fill)}) {
+        bytes += static_cast<char>(field.size() >> 8);
+        bytes += static_cast<char>(field.size() & 0xFF);
+        bytes += field;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A Unix socket left behind by a compositor that is gone: there, but nobody listens.
+void leaveDeadSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    if (!bound) throw std::runtime_error("cannot bind " + path + ": " + std::strerror(errno));
+}
+
+// Every display that will not have the game: the whole of stderr is the game's one line with
+// its own cause, and nothing of the libraries that found it out.
+TEST(Refusals, EachSaysOneLineWithItsCauseAndNothingElse)
+{
+    WorkDir dir;
+    const std::string cookie = dir.file("cookie");
+    const std::string otherCookie = dir.file("other-cookie");
+    writeCookie(cookie, 'a');
+    writeCookie(otherCookie, 'b');
+    XServer guarded(dir, {"-auth", cookie});
+    XServer open(dir);
+    const std::string runtime = dir.file("runtime");
+    fs::create_directory(runtime);
+    const std::string deadSocket = dir.file("dead-compositor");
+    leaveDeadSocket(deadSocket);
+    const std::string noCookie = "Authorization required, but no authorization protocol specified";
+
+    struct Case {
+        const char* what;
+        Environment env;
+        std::string cause;
+    };
+    auto x11 = [](const std::string& display) {
+        Environment env;
+        env.set("DISPLAY", display).unset("WAYLAND_DISPLAY");
+        return env;
+    };
+    auto wayland = [](const std::string& name) {
+        Environment env;
+        env.unset("DISPLAY").set("WAYLAND_DISPLAY", name);
+        return env;
+    };
+    const Case cases[] = {
+        {"no cookie for an X server that asks for one", x11(guarded.display()).set("XAUTHORITY", dir.file("none")),
+         "the X display " + guarded.display() + " refused the connection: " + noCookie},
+        {"the wrong cookie", x11(guarded.display()).set("XAUTHORITY", otherCookie),
+         "the X display " + guarded.display() + " refused the connection: Invalid MIT-MAGIC-COOKIE-1 key"},
+        {"a screen the display does not have", x11(open.display() + ".5"),
+         "the X display " + open.display() + ".5 has no such screen"},
+        {"a compositor named, no runtime folder", wayland("wayland-0").unset("XDG_RUNTIME_DIR"),
+         "no Wayland compositor at wayland-0 (XDG_RUNTIME_DIR is not set)"},
+        {"a runtime folder that is not a path from the root", wayland("wayland-0").set("XDG_RUNTIME_DIR", "run"),
+         "no Wayland compositor at wayland-0 (XDG_RUNTIME_DIR is not an absolute path)"},
+        {"no socket in the runtime folder", wayland("wayland-0").set("XDG_RUNTIME_DIR", runtime),
+         "no Wayland compositor at " + runtime + "/wayland-0 (no such socket)"},
+        {"a compositor's socket left behind", wayland(deadSocket).unset("XDG_RUNTIME_DIR"),
+         "no Wayland compositor at " + deadSocket + " (nothing listens on it)"},
+        {"Wayland asked for by name beside an X display",
+         x11(open.display()).set("SDL_VIDEODRIVER", "wayland").unset("XDG_RUNTIME_DIR"),
+         "no Wayland compositor at wayland-0 (XDG_RUNTIME_DIR is not set)"},
+        {"a compositor that is gone beside an X server that refuses",
+         x11(guarded.display())
+             .set("WAYLAND_DISPLAY", "wayland-0")
+             .unset("XDG_RUNTIME_DIR")
+             .set("XAUTHORITY", dir.file("none")),
+         "the X display " + guarded.display() + " refused the connection: " + noCookie},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment env;
+        env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
+        env.changes.insert(env.changes.end(), c.env.changes.begin(), c.env.changes.end());
+        const Outcome outcome = run({gamePath()}, env, seconds(10));
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(checkFailureLine(outcome.err, c.cause), "");
+    }
+}
+
+// Where the game can play, what it copes with by itself leaves stderr empty.
+struct QuietStart {
+    const char* name;
+    Environment env;
+    bool needsNoSoundCard;
+};
+
+void PrintTo(const QuietStart& value, std::ostream* out) { *out << value.name; }
+
+class QuietStarts : public ::testing::TestWithParam<QuietStart> {};
+
+bool soundCardPresent()
+{
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ignored)) {
+        if (entry.path().filename().string().rfind("controlC", 0) == 0) return true;
+    }
+    return false;
+}
+
+TEST_P(QuietStarts, TheGamePlaysAndWritesNothing)
+{
+    if (GetParam().needsNoSoundCard && soundCardPresent()) GTEST_SKIP() << "this machine has a sound card";
+    WorkDir dir;
+    XServer x(dir);
+    Environment env = x.environment();
+    env.unset("SDL_VIDEODRIVER").unset("AUDIODEV");
+    env.changes.insert(env.changes.end(), GetParam().env.changes.begin(), GetParam().env.changes.end());
+    Process game(Launch{{gamePath()}, env, dir.file("out.log")});
+    unsigned long window = 0;
+    waitFor(
+        [&] {
+            const auto found = x.windows("Vorlapine", game.pid(), true);
+            if (!found.empty()) window = found.front();
+            return window != 0 || !game.running();
+        },
+        seconds(15), milliseconds(50));
+    ASSERT_NE(window, 0u) << "no window; output: " << game.output();
+    pause(milliseconds(500));  // the sound device is open by now
+    x.closeWindow(window);
+    const auto ended = game.waitForEnd(seconds(5));
+    ASSERT_TRUE(ended) << "the close did not end it";
+    EXPECT_TRUE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_EQ(game.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robust, QuietStarts,
+    ::testing::Values(
+        // libwayland found no compositor; the game plays on X11.
+        QuietStart{
+            "StaleWaylandDisplayBesideX11",
+            Environment().set("WAYLAND_DISPLAY", "wayland-0").unset("XDG_RUNTIME_DIR").set("SDL_AUDIODRIVER", "dummy"),
+            false},
+        // ALSA found no card; the game plays in silence.
+        QuietStart{"AlsaWithoutASoundCard", Environment().unset("WAYLAND_DISPLAY").set("SDL_AUDIODRIVER", "alsa"),
+                   true},
+        QuietStart{"DefaultSoundWithoutASoundCard", Environment().unset("WAYLAND_DISPLAY").unset("SDL_AUDIODRIVER"),
+                   true}),
+    [](const ::testing::TestParamInfo<QuietStart>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
