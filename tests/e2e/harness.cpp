@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -135,6 +136,19 @@ void XServer::closeWindow(unsigned long window) const
 {
     const Outcome closed = client({E2E_WM_CLOSE, std::to_string(window)});
     if (closed.status != 0) throw std::runtime_error("wm_close failed: " + closed.err);
+}
+
+// The Xauthority format: the family (0xFFFF: any), then each field after its length, big-endian.
+void writeCookie(const std::string& path, char fill)
+{
+    std::string bytes = "\xff\xff";
+    for (const std::string& field :
+         {std::string(), std::string(), std::string("MIT-MAGIC-COOKIE-1"), std::string(16, fill)}) {
+        bytes += static_cast<char>(field.size() >> 8);
+        bytes += static_cast<char>(field.size() & 0xFF);
+        bytes += field;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string gamePath() { return VORLAPINE_EXE; }

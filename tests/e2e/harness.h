@@ -90,6 +90,10 @@ private:
     pid_t pid_ = 0;
 };
 
+// Writes an Xauthority file holding one MIT-MAGIC-COOKIE-1, 16 bytes of `fill`, for any host and
+// display: an X server started with "-auth PATH" lets in only the clients that hold it.
+void writeCookie(const std::string& path, char fill);
+
 // The path of the built game.
 std::string gamePath();
 

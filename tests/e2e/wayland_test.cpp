@@ -101,6 +101,36 @@ INSTANTIATE_TEST_SUITE_P(Wayland, WaylandWithoutASeat,
                          ::testing::Values(Request{"WaylandAlone", nullptr}, Request{"WaylandByName", "wayland"}),
                          [](const ::testing::TestParamInfo<Request>& info) { return std::string(info.param.name); });
 
+// Beside an X display that refuses it (it asks for a cookie the game lacks), the game plays on the
+// compositor, and nothing of the refusal reaches stderr.
+TEST(Wayland, BesideAnXDisplayThatRefusesTheGamePlaysOnWaylandAndWritesNothing)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Weston weston(dir,
+                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--debug", "--width=800",
+                   "--height=600"},
+                  x.environment());
+    ASSERT_TRUE(weston.hasSeat());
+    WorkDir guardedDir;
+    writeCookie(guardedDir.file("cookie"), 'a');
+    XServer guarded(guardedDir, {"-auth", guardedDir.file("cookie")});
+    Environment env = weston.clients();
+    env.set("DISPLAY", guarded.display())
+        .set("XAUTHORITY", guardedDir.file("none"))
+        .unset("SDL_VIDEODRIVER")
+        .set("SDL_AUDIODRIVER", "dummy");
+    Process game(Launch{{gamePath()}, env, dir.file("game.log")});
+    const bool shown = waitFor([&] { return readScore(weston.screenshot()) == 0; }, seconds(20), milliseconds(100));
+    ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.output();
+    game.signal(SIGTERM);
+    const auto ended = game.waitForEnd(seconds(10));
+    ASSERT_TRUE(ended) << "still running after SIGTERM";
+    EXPECT_TRUE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_EQ(game.output(), "");
+}
+
 TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
 {
     WorkDir dir;

@@ -298,20 +298,6 @@ TEST(DescriptorLimit, TheLineNamesTheCause)
     EXPECT_EQ(checkFailureLine(game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"), "");
 }
 
-// An Xauthority file with one MIT-MAGIC-COOKIE-1 for any host and any display, as X clients and
-// servers read it: the family (0xFFFF: any), then each field after its length, big-endian.
-void writeCookie(const std::string& path, char fill)
-{
-    std::string bytes = "\xff\xff";
-    for (const std::string& field :
-         {std::string(), std::string(), std::string("MIT-MAGIC-COOKIE-1"), std::string(16, fill)}) {
-        bytes += static_cast<char>(field.size() >> 8);
-        bytes += static_cast<char>(field.size() & 0xFF);
-        bytes += field;
-    }
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A Unix socket left behind by a compositor that is gone: there, but nobody listens.
 void leaveDeadSocket(const std::string& path)
 {
@@ -333,7 +319,8 @@ TEST(Refusals, EachSaysOneLineWithItsCauseAndNothingElse)
     const std::string otherCookie = dir.file("other-cookie");
     writeCookie(cookie, 'a');
     writeCookie(otherCookie, 'b');
-    XServer guarded(dir, {"-auth", cookie});
+    WorkDir guardedDir;
+    XServer guarded(guardedDir, {"-auth", cookie});
     XServer open(dir);
     const std::string runtime = dir.file("runtime");
     fs::create_directory(runtime);

@@ -41,8 +41,12 @@ DriverChoice chooseVideoDriver(const DriverAsk& ask)
     // SDL reads SDL_VIDEODRIVER before any hint of ours, even when it is empty.
     const char* drivers = requested != nullptr ? requested : ask.videoDriver != nullptr ? ask.videoDriver : choice.hint;
     choice.probeX11 = startsWithX11(drivers);
-    if (choice.probeX11 && (ask.display == nullptr || ask.display[0] == '\0'))
-        return {false, nullptr, false, "no display available (DISPLAY is not set)"};
+    const bool displayNamed = ask.display != nullptr && ask.display[0] != '\0';
+    if (choice.probeX11 && !displayNamed) return {false, nullptr, false, "no display available (DISPLAY is not set)"};
+    if (wayland && ask.compositor == WaylandCompositor::withSeat && ask.videoDriver == nullptr && displayNamed) {
+        choice.probeX11 = true;
+        choice.fallback = "wayland";
+    }
     return choice;
 }
 

@@ -19,6 +19,9 @@ struct DriverChoice {
     const char* hint;     // the driver to ask SDL for (SDL_HINT_VIDEODRIVER), null to leave its own order
     bool probeX11;        // X11 is tried first: DISPLAY gets a bounded first look before SDL connects
     std::string failure;  // when not ok: why there is no display, in words for the player
+    // When the X11 probe finds no display: the driver to start on instead; null for none (the
+    // probe's words are then the failure).
+    const char* fallback = nullptr;
 };
 
 // Whether the choice depends on the Wayland compositor: Wayland asked for by name, or named by
@@ -29,8 +32,10 @@ bool asksForWayland(const DriverAsk& ask);
 // seat whether or not there is one, and dies when there is none (headless compositors have none):
 // such a compositor is never tried, X11 is where DISPLAY names one, else there is no display.
 // A compositor that cannot be reached is not tried either (libwayland would complain on stderr
-// again): X11 where DISPLAY names one, else there is no display. With no compositor named, X11
-// alone is asked for, which keeps libwayland's complaint about XDG_RUNTIME_DIR off stderr.
+// again): X11 where DISPLAY names one, else there is no display. A compositor SDL can start on
+// beside DISPLAY is where it goes when X11 refuses or does not answer, as SDL's own order would
+// go, but before SDL's connect complains on stderr or waits for ever. With no compositor named,
+// X11 alone is asked for, which keeps libwayland's complaint about XDG_RUNTIME_DIR off stderr.
 DriverChoice chooseVideoDriver(const DriverAsk& ask);
 
 }  // namespace w32

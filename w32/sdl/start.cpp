@@ -60,7 +60,9 @@ bool startDisplay(std::string* reason)
     if (choice.probeX11) {
         // SDL's own connect waits for an answer for ever; this one gives up.
         *reason = probeX11Display(DISPLAY_ANSWER_MS);
-        if (!reason->empty()) return false;
+        if (!reason->empty() && choice.fallback == nullptr) return false;
+        if (!reason->empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.fallback);
+        reason->clear();
     }
     // Events first and video on its own: SDL's words for a failed video start then survive it.
     SDL_ClearError();

@@ -28,6 +28,7 @@ struct Case {
     const char* hint;
     bool probeX11;
     std::string failure;
+    const char* fallback = nullptr;  // the driver to start on when the X11 probe finds no display
 };
 
 TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
@@ -37,8 +38,10 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         {nullptr, ":0", false, NONE, false, true, "x11", true, ""},
         {nullptr, nullptr, false, NONE, false, false, nullptr, false, NO_DISPLAY_WORDS},
         {nullptr, "", false, NONE, false, false, nullptr, false, NO_DISPLAY_WORDS},
-        // A compositor named: SDL's own order (X11, then Wayland), X11 probed when DISPLAY says so.
-        {nullptr, ":0", true, SEAT, true, true, nullptr, false, ""},
+        // A compositor named: SDL's own order (X11, then Wayland); X11 probed when DISPLAY names
+        // it, and Wayland alone when the probe finds no display there.
+        {nullptr, ":0", true, SEAT, true, true, nullptr, true, "", "wayland"},
+        {nullptr, "", true, SEAT, true, true, nullptr, false, ""},
         {nullptr, nullptr, true, SEAT, true, true, nullptr, false, ""},
         // A compositor that cannot be reached is never tried either: X11 where there is one, else
         // the words of its probe.
@@ -60,6 +63,7 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         {"dummy", nullptr, true, NONE, false, true, nullptr, false, ""},
         // Set but empty: not a request, yet SDL reads it before our hint, so X11 is not probed.
         {"", ":0", false, NONE, false, true, "x11", false, ""},
+        {"", ":0", true, SEAT, true, true, nullptr, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER=" << (c.videoDriver ? c.videoDriver : "(unset)")
@@ -74,6 +78,7 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         EXPECT_EQ(choice.failure, c.failure);
         if (!c.ok) continue;
         EXPECT_EQ(choice.probeX11, c.probeX11);
+        EXPECT_STREQ(choice.fallback, c.fallback);
         if (c.hint == nullptr) {
             EXPECT_EQ(choice.hint, nullptr);
         } else {
