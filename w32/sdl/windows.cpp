@@ -5,7 +5,11 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform.h"
@@ -50,12 +54,28 @@ Framebuffer pixelsOf(const SDL_Surface* surface)
     return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
 }
 
+// A window SDL gives no surface: the shadow at the window's size, where we can convert it.
+Framebuffer ownSurface(HostWindow& record)
+{
+    if (record.converted == nullptr) {
+        std::string failure;
+        if (record.x11.display != nullptr)
+            record.converted = startConverting(record.x11.display, record.x11.window, &failure);
+        if (record.converted == nullptr) return {};
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(record.window, &width, &height);
+    const SDL_Surface* surface = shadowFor(record, width, height);
+    return surface != nullptr ? pixelsOf(surface) : Framebuffer{};
+}
+
 Framebuffer surfaceOf(HostWindow& record)
 {
     if (scaled(record)) return pixelsOf(record.scaledSurface);
     // Asked for anew each time: a resize replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(record.window);
-    if (surface == nullptr) return {};
+    if (surface == nullptr) return ownSurface(record);
     if (!isXrgb(surface)) {
         surface = shadowFor(record, surface->w, surface->h);
         if (surface == nullptr) return {};
@@ -87,6 +107,35 @@ bool startScaled(HostWindow& record)
     return true;
 }
 
+// A window whose frames cannot reach the screen would play on black: the game ends instead.
+[[noreturn]] void cannotShow(const std::string& cause)
+{
+    std::fprintf(stderr, "%s: cannot show the window: %s\n", program_invocation_short_name, cause.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+// SDL's words, where they are one short printable line.
+std::string sdlWords()
+{
+    std::string words;
+    for (const char* c = SDL_GetError(); *c != '\0' && words.size() < 200; ++c) {
+        if (*c < 0x20 || *c >= 0x7F) return {};
+        words += *c;
+    }
+    return words;
+}
+
+// The present of a window SDL gives no surface: converted by us, or the end of the game.
+void presentOwn(HostWindow& record, const Framebuffer& drawn)
+{
+    const std::string said = sdlWords();
+    std::string failure = said.empty() ? "SDL gives it no surface" : "SDL gives it no surface (" + said + ")";
+    if (record.converted == nullptr && record.x11.display != nullptr)
+        record.converted = startConverting(record.x11.display, record.x11.window, &failure);
+    if (record.converted != nullptr && presentConverted(*record.converted, drawn, &failure)) return;
+    cannotShow(failure);
+}
+
 void catchUp(HostWindow& record)
 {
     if (record.x11.shown != nullptr) restoreShownFrame(record.x11, surfaceOf(record));
@@ -101,7 +150,7 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return 0;
     auto record = std::make_unique<HostWindow>();
-    *record = {SDL_GetWindowID(window), window, {}, nullptr, nullptr, width, height};
+    *record = {SDL_GetWindowID(window), window, {}, nullptr, nullptr, width, height, nullptr};
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -120,6 +169,7 @@ void platformDestroyWindow(std::uint32_t id)
     HostWindow& record = **at;
     if (record.shadow != nullptr) SDL_FreeSurface(record.shadow);
     stopScaled(record);
+    stopConverting(record.converted);
     if (record.x11.display != nullptr) forgetX11Output(record.x11);
     SDL_DestroyWindow(record.window);
     windows.erase(at);
@@ -200,7 +250,10 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(record->window);
-    if (surface == nullptr) return;
+    if (surface == nullptr) {
+        presentOwn(*record, drawn);
+        return;
+    }
     if (!isXrgb(surface)) {
         if (record->shadow == nullptr) return;
         SDL_BlitSurface(record->shadow, nullptr, surface, nullptr);

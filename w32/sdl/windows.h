@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "x11_converted.h"
 #include "x11_present.h"
 
 namespace w32 {
@@ -20,6 +21,9 @@ struct HostWindow {
     SDL_Surface* scaledSurface;
     int windowedWidth;
     int windowedHeight;
+    // Where SDL gives the window no surface (a 30-bit X visual): the shadow is the window's
+    // client area, converted by us at present; null until then.
+    X11Converted* converted;
 };
 
 // The window's size or state changed (SDL_WINDOWEVENT_SIZE_CHANGED): a window the window
