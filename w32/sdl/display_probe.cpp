@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "x11_visual.h"
+
 namespace w32 {
 namespace {
 
@@ -26,6 +28,7 @@ struct Probe {
     bool done = false;
     int error = 0;        // xcb's connection error; 0 when it connected
     int systemError = 0;  // errno right after a failed connect
+    int screen = 0;       // the screen DISPLAY names
     xcb_connection_t* connection = nullptr;
 };
 
@@ -125,6 +128,7 @@ std::string probeX11Display(int timeoutMs)
             probe->error = error;
             probe->systemError = systemError;
             probe->connection = connection;
+            probe->screen = screen;
             probe->answered.notify_one();
         }).detach();
     } catch (const std::system_error&) {
@@ -142,6 +146,10 @@ std::string probeX11Display(int timeoutMs)
         return "the X display " + name + " does not answer (waited " + std::to_string(timeoutMs / 1000) + " s)";
     }
     if (probe->error == 0) {
+        if (std::string unusable = x11VisualRefusal(probe->connection, probe->screen); !unusable.empty()) {
+            xcb_disconnect(probe->connection);
+            return unusable;
+        }
         // Under a descriptor limit this low, SDL needs the descriptor more than the server its client.
         rlimit limit{};
         const bool spare = getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur > 16;

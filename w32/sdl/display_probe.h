@@ -5,8 +5,9 @@
 namespace w32 {
 
 // Connects to the X display that DISPLAY names. Empty when the server answered; else what stood
-// in the way, in words for the player ("... does not answer"). Gives up after timeoutMs: a
-// server that is stopped, or a socket nobody serves, never answers.
+// in the way, in words for the player ("... does not answer"), a screen the game cannot draw on
+// among it (x11_visual.h). Gives up after timeoutMs: a server that is stopped, or a socket
+// nobody serves, never answers.
 std::string probeX11Display(int timeoutMs);
 // Ends the connection of a probe that answered, once SDL has connected.
 void endX11Probe();
