@@ -1,0 +1,95 @@
+// The X server's screens of other depths. At 30 bits (10 a channel), where SDL has no window
+// surface, the game converts its frames itself: the pixels the server holds, decoded through
+// the visual's masks, are the first frame exactly, each 8-bit channel widened by repeating its
+// top bits. A screen without true colour of 15 bits or more is refused in one line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game_view.h"
+
+namespace e2e {
+namespace {
+
+struct Pixels {
+    Image picture;   // each channel's top 8 bits
+    long unwidened;  // pixels with a wider channel that is not its top bits repeated
+};
+
+// The window's pixels as the server holds them (XGetImage), not as a screenshot tool reads them.
+Pixels serverPixels(const XServer& x, unsigned long window)
+{
+    const Outcome read = x.client({E2E_X_PIXELS, std::to_string(window)});
+    if (read.status != 0) throw std::runtime_error("x_pixels failed: " + read.err);
+    std::istringstream words(read.err);
+    std::string word;
+    long unwidened = -1;
+    words >> word >> unwidened;
+    if (word != "unwidened" || unwidened < 0) throw std::runtime_error("x_pixels said: " + read.err);
+    return {parsePpm(read.out), unwidened};
+}
+
+TEST(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
+{
+    Scene s({"-screen", "0", "1024x768x30"});
+    const Pixels first = serverPixels(s.x, s.window);
+    const Image& picture = first.picture;
+    keepPicture(picture, "deep_colour");
+    ASSERT_EQ(picture.width, CLIENT_WIDTH);
+    ASSERT_EQ(picture.height, CLIENT_HEIGHT);
+    EXPECT_EQ(first.unwidened, 0) << "8-bit channels not widened by their top bits";
+
+    const Overlap player = compareSprite(picture, asset("player.bmp"), 0, 0);
+    EXPECT_TRUE(player.exact()) << "level pose at (0, 0): " << player.equal << " of " << player.compared;
+    const TextPixels line = hudText(scoreLine(0), 400, 10);
+    EXPECT_TRUE(compareText(picture, line).exact()) << "the score line";
+    const auto [shift, share] = findSkyShift(picture);
+    EXPECT_GT(share, 0.9);
+    std::vector<Box> drawn = {{0, 0, 117, 24}, {line.left, line.top, line.right, line.bottom}};
+    for (const Found& enemy : findEnemies(picture)) drawn.push_back({enemy.x, enemy.y, enemy.x + 39, enemy.y + 46});
+    EXPECT_EQ(pixelsOffSky(picture, drawn), 0) << "everywhere else the sky";
+
+    // The frames keep coming: the sky drifts a pixel every 50 ms.
+    pause(seconds(1));
+    const Pixels later = serverPixels(s.x, s.window);
+    const auto [after, laterShare] = findSkyShift(later.picture);
+    EXPECT_GT(laterShare, 0.9);
+    EXPECT_GE((after - shift + 800) % 800, 5) << "the frames stopped coming";
+    EXPECT_EQ(later.unwidened, 0);
+    EXPECT_TRUE(s.game.ended().empty()) << s.game.log();
+}
+
+struct Refused {
+    const char* name;
+    std::vector<std::string> serverArgs;
+    std::string visual;  // as the line names it
+};
+
+void PrintTo(const Refused& value, std::ostream* out) { *out << value.name; }
+
+class ShallowScreen : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(ShallowScreen, IsRefusedInOneLineWithExitCodeOne)
+{
+    WorkDir dir;
+    XServer x(dir, GetParam().serverArgs);
+    Environment env = x.environment();
+    env.set("SDL_AUDIODRIVER", "dummy");
+    const Outcome outcome = run({gamePath()}, env, seconds(10));
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+    EXPECT_EQ(checkFailureLine(outcome.err, "the X display's screen has " + GetParam().visual +
+                                                " visual; the game needs a TrueColor or DirectColor visual of 15 "
+                                                "bits or more"),
+              "");
+    EXPECT_TRUE(x.visibleGameWindows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visuals, ShallowScreen,
+    ::testing::Values(Refused{"PseudoColor8", {"-screen", "0", "1024x768x8"}, "an 8-bit PseudoColor"},
+                      Refused{"TrueColor8", {"-screen", "0", "1024x768x8", "-cc", "4"}, "an 8-bit TrueColor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
