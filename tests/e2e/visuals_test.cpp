@@ -4,35 +4,24 @@
 // top bits. A screen without true colour of 15 bits or more is refused in one line.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
 
 #include "game_view.h"
+#include "server_pixels.h"
 
 namespace e2e {
 namespace {
 
-struct Pixels {
-    Image picture;   // each channel's top 8 bits
-    long unwidened;  // pixels with a wider channel that is not its top bits repeated
-};
-
-// The window's pixels as the server holds them (XGetImage), not as a screenshot tool reads them.
-Pixels serverPixels(const XServer& x, unsigned long window)
-{
-    const Outcome read = x.client({E2E_X_PIXELS, std::to_string(window)});
-    if (read.status != 0) throw std::runtime_error("x_pixels failed: " + read.err);
-    std::istringstream words(read.err);
-    std::string word;
-    long unwidened = -1;
-    words >> word >> unwidened;
-    if (word != "unwidened" || unwidened < 0) throw std::runtime_error("x_pixels said: " + read.err);
-    return {parsePpm(read.out), unwidened};
-}
-
 TEST(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
 {
     Scene s({"-screen", "0", "1024x768x30"});
-    const Pixels first = serverPixels(s.x, s.window);
+    // From the first frame on: the window is black for the moment between its map and its first paint.
+    ServerPixels first;
+    const auto painted = [&] {
+        first = serverPixels(s.x, s.window);
+        return std::any_of(first.picture.pixels.begin(), first.picture.pixels.end(), [](auto p) { return p != 0; });
+    };
+    ASSERT_TRUE(waitFor(painted, seconds(5))) << "the window stays black";
     const Image& picture = first.picture;
     keepPicture(picture, "deep_colour");
     ASSERT_EQ(picture.width, CLIENT_WIDTH);
@@ -51,7 +40,7 @@ TEST(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
 
     // The frames keep coming: the sky drifts a pixel every 50 ms.
     pause(seconds(1));
-    const Pixels later = serverPixels(s.x, s.window);
+    const ServerPixels later = serverPixels(s.x, s.window);
     const auto [after, laterShare] = findSkyShift(later.picture);
     EXPECT_GT(laterShare, 0.9);
     EXPECT_GE((after - shift + 800) % 800, 5) << "the frames stopped coming";
