@@ -1,9 +1,11 @@
 // Fullscreen on a 1920 x 1080 screen under a window manager: F11, Alt+Enter or the manager's own
 // request give the game's picture scaled to fill the screen, its aspect kept, black bars beside
-// it; F11 again gives the window back as it was. Without XRender the picture stays at the corner.
+// it; F11 again gives the window back as it was; on a 30-bit screen too. Without XRender the
+// picture stays at the corner.
 #include <gtest/gtest.h>
 
 #include "game_view.h"
+#include "server_pixels.h"
 #include "window_manager.h"
 
 namespace e2e {
@@ -107,6 +109,26 @@ TEST(Fullscreen, TheWindowManagersRequestScalesItToo)
     // F11 then leaves it, as the manager's own request would.
     d.x.tap("F11");
     expectTheWindowAsBefore(d);
+}
+
+TEST(Fullscreen, OnAThirtyBitScreenThePictureIsScaledToo)
+{
+    // Our 24-bit words composited onto the 30-bit window: the server converts them.
+    FullscreenDesktop d({"-screen", "0", "1920x1080x30"});
+    d.x.tap("F11");
+    ASSERT_TRUE(d.sized(SCREEN_WIDTH, SCREEN_HEIGHT)) << "the window did not go fullscreen";
+    std::string fault;
+    EXPECT_TRUE(
+        waitFor([&] { return (fault = scaledPictureFault(serverPixels(d.x, d.window).picture)).empty(); }, seconds(5)))
+        << fault;
+    keepPicture(serverPixels(d.x, d.window).picture, "fullscreen_scaled_30");
+    d.x.tap("F11");
+    ASSERT_TRUE(d.sized(CLIENT_WIDTH, CLIENT_HEIGHT)) << "the window did not come back to its size";
+    const auto shown = [&] {
+        const ServerPixels pixels = serverPixels(d.x, d.window);
+        return pixels.unwidened == 0 && findPlayer(pixels.picture) && readScore(pixels.picture) == 0;
+    };
+    EXPECT_TRUE(waitFor(shown, seconds(5))) << "the window's own picture did not come back";
 }
 
 TEST(Fullscreen, WithoutXRenderThePictureStaysAtTheCornerAndNothingIsSaid)

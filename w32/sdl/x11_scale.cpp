@@ -20,6 +20,18 @@ bool hasRender(Display* display)
     return XRenderQueryExtension(display, &event, &error) == True;
 }
 
+// Whether pixmaps of the depth hold 32-bit words.
+bool hasWordPixmaps(Display* display, int depth)
+{
+    int count = 0;
+    bool words = false;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+        for (int i = 0; i < count; ++i) words |= formats[i].depth == depth && formats[i].bits_per_pixel == 32;
+        XFree(formats);
+    }
+    return words;
+}
+
 }  // namespace
 
 ScaledPlace scaledPlace(int width, int height, int windowWidth, int windowHeight)
@@ -81,22 +93,27 @@ bool startScaling(Display* display, Window window, int width, int height, X11Sca
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
     const Visual& visual = *attributes.visual;
-    if (attributes.depth != 24 || visual.red_mask != 0xFF0000 || visual.green_mask != 0xFF00 ||
-        visual.blue_mask != 0xFF)
-        return false;
-    // The pixmap has the window's depth, so one format serves both.
     XRenderPictFormat* format = XRenderFindVisualFormat(display, attributes.visual);
     if (format == nullptr) return false;
-    scaler->pixmap = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                   static_cast<unsigned>(attributes.depth));
+    // The pixmap has the window's depth, so one format serves both; a deeper window's (a 30-bit
+    // screen's) gets a 24-bit pixmap of our words, which the server converts as it composites.
+    XRenderPictFormat* frameFormat = format;
+    if (attributes.depth > 24) {
+        frameFormat = XRenderFindStandardFormat(display, PictStandardRGB24);
+        if (frameFormat == nullptr || !hasWordPixmaps(display, 24)) return false;
+    } else if (attributes.depth != 24 || visual.red_mask != 0xFF0000 || visual.green_mask != 0xFF00 ||
+               visual.blue_mask != 0xFF) {
+        return false;
+    }
+    scaler->pixmap = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height), 24);
     scaler->gc = XCreateGC(display, scaler->pixmap, 0, nullptr);
-    scaler->source = XRenderCreatePicture(display, scaler->pixmap, format, 0, nullptr);
+    scaler->source = XRenderCreatePicture(display, scaler->pixmap, frameFormat, 0, nullptr);
     scaler->target = XRenderCreatePicture(display, window, format, 0, nullptr);
     const XRenderColor opaqueBlack = {0, 0, 0, 0xFFFF};
     scaler->black = XRenderCreateSolidFill(display, &opaqueBlack);
     XRenderSetPictureFilter(display, scaler->source, const_cast<char*>(FilterBilinear), nullptr, 0);
     scaler->visual = attributes.visual;
-    scaler->depth = attributes.depth;
+    scaler->depth = 24;
     scaler->width = width;
     scaler->height = height;
     return true;

@@ -19,14 +19,14 @@ ScaledPlace scaledPlace(int width, int height, int windowWidth, int windowHeight
 
 // The server's side of a scaled picture of a window: null members while the window is not scaled.
 struct X11Scaler {
-    Pixmap pixmap;   // width x height: the frame as it arrives
+    Pixmap pixmap;   // width x height, 24 bits deep: the frame as it arrives
     Picture source;  // over the pixmap, with the transform of the last place
     Picture target;  // over the window
     Picture black;   // a solid fill for the bars
     GC gc;           // for puts into the pixmap
-    Visual* visual;  // the window's: 0x00RRGGBB words, as our pixels are
-    int depth;
-    int width;  // the picture's size: the client area the game sees
+    Visual* visual;  // the window's
+    int depth;       // the pixmap's: 0x00RRGGBB words, as our pixels are
+    int width;       // the picture's size: the client area the game sees
     int height;
     ScaledPlace place;  // where the last frame went
 };
@@ -37,8 +37,8 @@ bool x11IsFullscreen(Display* display, Window window);
 void x11RequestFullscreen(Display* display, Window window, bool fullscreen);
 
 // Makes the server's side for a picture of width x height; false (nothing made) where the
-// display has no XRender, or the window's pixels are not 0x00RRGGBB words: the picture then
-// stays unscaled, at the window's corner.
+// display has no XRender, or the window's pixels are neither 0x00RRGGBB words nor deeper than
+// 24 bits: the picture then stays unscaled, at the window's corner.
 bool startScaling(Display* display, Window window, int width, int height, X11Scaler* scaler);
 void stopScaling(Display* display, X11Scaler* scaler);
 
