@@ -1,5 +1,8 @@
-// The conversion of a frame to a visual's layout: one pass, the same shifts for every pixel, so
-// that the compiler's vector code takes several pixels at a time.
+// The conversion of a frame to a visual's layout, in one pass of the same few operations for
+// every pixel, so that the compiler's vector code takes several pixels at once. Each channel's 8
+// bits go with one shift and a mask to the top of its place in the visual; a wider place's
+// bits below them are those same bits' top ones, for every channel at once 8 bits further
+// down (a place is at most 16 bits wide).
 #include "pixel_layout.h"
 
 #include <cstddef>
@@ -25,6 +28,52 @@ bool placeOf(std::uint32_t mask, ChannelPlace* place)
     return true;
 }
 
+// One channel's 8 bits, at `from` in our pixels, moved to the top of its place.
+struct Move {
+    int left;  // one of the two is 0
+    int right;
+    std::uint32_t mask;
+};
+
+Move moveOf(int from, ChannelPlace place)
+{
+    const int by = place.shift + place.bits - 8 - from;
+    const int kept = place.bits < 8 ? place.bits : 8;
+    const std::uint32_t mask = ((1u << kept) - 1) << (place.shift + place.bits - kept);
+    return {by > 0 ? by : 0, by < 0 ? -by : 0, mask};
+}
+
+// The places' bits below their top 8 (none where a place is 8 bits or fewer).
+std::uint32_t belowTopBits(ChannelPlace place)
+{
+    return place.bits > 8 ? ((1u << (place.bits - 8)) - 1) << place.shift : 0;
+}
+
+struct Moves {
+    Move red, green, blue;
+    std::uint32_t below;
+};
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+// Twice the pixels a step where the processor has 32-byte vectors.
+__attribute__((target_clones("avx2", "default")))
+#endif
+void convertRows(const std::uint32_t* from, int fromPitch, int width, int height, Moves m, std::uint32_t* to,
+                 int pitch)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* source = from + static_cast<std::ptrdiff_t>(y) * fromPitch;
+        std::uint32_t* target = to + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = source[x];
+            const std::uint32_t top = (((p << m.red.left) >> m.red.right) & m.red.mask) |
+                                      (((p << m.green.left) >> m.green.right) & m.green.mask) |
+                                      (((p << m.blue.left) >> m.blue.right) & m.blue.mask);
+            target[x] = top | ((top >> 8) & m.below);
+        }
+    }
+}
+
 }  // namespace
 
 bool layoutOfMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, PixelLayout* layout)
@@ -34,19 +83,9 @@ bool layoutOfMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, P
 
 void convertFrame(const Framebuffer& from, const PixelLayout& layout, std::uint32_t* to, int pitch)
 {
-    // Copies of the places, so that the loop keeps them in registers.
-    const ChannelPlace red = layout.red;
-    const ChannelPlace green = layout.green;
-    const ChannelPlace blue = layout.blue;
-    for (int y = 0; y < from.height; ++y) {
-        const std::uint32_t* source = from.pixels + static_cast<std::ptrdiff_t>(y) * from.pitch;
-        std::uint32_t* target = to + static_cast<std::ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < from.width; ++x) {
-            const std::uint32_t pixel = source[x];
-            target[x] = placeChannel((pixel >> 16) & 0xFF, red) | placeChannel((pixel >> 8) & 0xFF, green) |
-                        placeChannel(pixel & 0xFF, blue);
-        }
-    }
+    const Moves moves = {moveOf(16, layout.red), moveOf(8, layout.green), moveOf(0, layout.blue),
+                         belowTopBits(layout.red) | belowTopBits(layout.green) | belowTopBits(layout.blue)};
+    convertRows(from.pixels, from.pitch, from.width, from.height, moves, to, pitch);
 }
 
 }  // namespace w32

@@ -106,4 +106,42 @@ TEST(PixelLayout, ConvertsAFrameRowByRowBetweenPitches)
     EXPECT_EQ(target, expected);
 }
 
+TEST(PixelLayout, AFrameConvertsAsItsPixelsDoInEveryLayout)
+{
+    // Every value in every channel, with the other two channels different from it.
+    std::vector<std::uint32_t> source;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        source.push_back(v << 16 | (v ^ 0x5A) << 8 | (255 - v));
+        source.push_back((v * 7 & 0xFF) << 16 | v << 8 | (v ^ 0xA5));
+        source.push_back((255 - v) << 16 | (v * 13 & 0xFF) << 8 | v);
+    }
+    const int width = 256;
+    const int height = 3;
+    const struct {
+        const char* what;
+        Masks masks;
+    } layouts[] = {
+        {"30-bit", DEEP},
+        {"30-bit, blue on top", DEEP_BGR},
+        {"8 bits where they are", XRGB},
+        {"8 bits moved", BGRX},
+        {"5/6/5", RGB565},
+        {"5/5/5", RGB555},
+        {"16-bit red", {0xFFFF0000, 0xF000, 0xF}},
+        {"one bit each", {0x4, 0x2, 0x1}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const w32::PixelLayout place = layoutOf(layout.masks);
+        std::vector<std::uint32_t> target(source.size());
+        w32::convertFrame({source.data(), width, height, width}, place, target.data(), width);
+        int wrong = 0;
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            if (target[i] == w32::convertPixel(source[i], place)) continue;
+            if (++wrong <= 3) ADD_FAILURE() << std::hex << source[i] << " became " << target[i];
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace
