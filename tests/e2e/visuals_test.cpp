@@ -4,6 +4,8 @@
 // top bits. A screen without true colour of 15 bits or more is refused in one line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "game_view.h"
@@ -12,9 +14,21 @@
 namespace e2e {
 namespace {
 
-TEST(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
+struct Deep {
+    const char* name;
+    bool sharedMemory;            // the X server offers MIT-SHM
+    std::size_t convertedImages;  // shared segments of the client area's size the game maps
+};
+
+void PrintTo(const Deep& value, std::ostream* out) { *out << value.name; }
+
+class DeepColour : public ::testing::TestWithParam<Deep> {};
+
+TEST_P(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
 {
-    Scene s({"-screen", "0", "1024x768x30"});
+    std::vector<std::string> serverArgs = {"-screen", "0", "1024x768x30"};
+    if (!GetParam().sharedMemory) serverArgs.insert(serverArgs.end(), {"-extension", "MIT-SHM"});
+    Scene s(serverArgs);
     // From the first frame on: the window is black for the moment between its map and its first paint.
     ServerPixels first;
     const auto painted = [&] {
@@ -45,8 +59,25 @@ TEST(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
     EXPECT_GT(laterShare, 0.9);
     EXPECT_GE((after - shift + 800) % 800, 5) << "the frames stopped coming";
     EXPECT_EQ(later.unwidened, 0);
+
+    // Which way the frames went: from a shared image that the server maps too, or through the connection.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t imageBytes = (std::size_t{CLIENT_WIDTH} * CLIENT_HEIGHT * 4 + page - 1) / page * page;
+    std::vector<SharedSegment> images = sharedSegments(s.game.pid());
+    std::erase_if(images, [&](const SharedSegment& segment) { return segment.bytes != imageBytes; });
+    EXPECT_EQ(images.size(), GetParam().convertedImages);
+    const std::vector<SharedSegment> server = sharedSegments(s.x.pid());
+    for (const SharedSegment& image : images) {
+        const auto same = [&](const SharedSegment& mapped) { return mapped.id == image.id; };
+        EXPECT_TRUE(std::any_of(server.begin(), server.end(), same))
+            << "segment " << image.id << " is not the server's";
+    }
     EXPECT_TRUE(s.game.ended().empty()) << s.game.log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Visuals, DeepColour,
+                         ::testing::Values(Deep{"FromSharedMemory", true, 1}, Deep{"WithoutMitShm", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {
     const char* name;
