@@ -1,7 +1,8 @@
 // The X server's screens of other depths. At 30 bits (10 a channel), where SDL has no window
 // surface, the game converts its frames itself: the pixels the server holds, decoded through
 // the visual's masks, are the first frame exactly, each 8-bit channel widened by repeating its
-// top bits. A screen without true colour of 15 bits or more is refused in one line.
+// top bits. At 15 and 16 bits they are the frame with each channel cut to the visual's bits. A
+// screen without true colour of 15 bits or more is refused in one line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -77,6 +78,87 @@ TEST_P(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
 
 INSTANTIATE_TEST_SUITE_P(Visuals, DeepColour,
                          ::testing::Values(Deep{"FromSharedMemory", true, 1}, Deep{"WithoutMitShm", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 15 and 16 bits: SDL's own surface of 16-bit pixels, into which it converts each frame.
+struct Shallow {
+    const char* name;
+    const char* screen;
+    int red, green, blue;  // the visual's bits a channel
+};
+
+void PrintTo(const Shallow& value, std::ostream* out) { *out << value.name; }
+
+class FewerBits : public ::testing::TestWithParam<Shallow> {};
+
+// The colour with each channel cut to the visual's top bits, as the server's pixels give it back.
+std::uint32_t narrowedTo(std::uint32_t rgb, const Shallow& bits)
+{
+    const auto keep = [](std::uint32_t channel, int kept) { return channel & (0xFFu << (8 - kept)) & 0xFF; };
+    return keep(rgb >> 16 & 0xFF, bits.red) << 16 | keep(rgb >> 8 & 0xFF, bits.green) << 8 |
+           keep(rgb & 0xFF, bits.blue);
+}
+
+TEST_P(FewerBits, ShowTheFirstFrameCutToTheVisualsBits)
+{
+    const Shallow& bits = GetParam();
+    Scene s({"-screen", "0", bits.screen});
+    Image picture;
+    const auto painted = [&] {
+        picture = serverPixels(s.x, s.window).picture;
+        return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](auto p) { return p != 0; });
+    };
+    ASSERT_TRUE(waitFor(painted, seconds(5))) << "the window stays black";
+    keepPicture(picture, std::string("fewer_bits_") + bits.name);
+    ASSERT_EQ(picture.width, CLIENT_WIDTH);
+    ASSERT_EQ(picture.height, CLIENT_HEIGHT);
+
+    const Image& player = asset("player.bmp");
+    int wrongPlayer = 0;
+    for (int y = 0; y < player.height; ++y) {
+        for (int x = 0; x < player.width; ++x) {
+            if (player.at(x, y) != KEY_RGB) wrongPlayer += picture.at(x, y) != narrowedTo(player.at(x, y), bits);
+        }
+    }
+    EXPECT_EQ(wrongPlayer, 0) << "the player at (0, 0)";
+    const TextPixels line = hudText(scoreLine(0), 400, 10);
+    int wrongText = 0;
+    for (std::size_t i = 0; i < line.points.size(); ++i) {
+        const auto [x, y] = line.points[i];
+        wrongText += picture.at(x, y) != narrowedTo(line.colours[i], bits);
+    }
+    EXPECT_EQ(wrongText, 0) << "the score line";
+
+    // The sky everywhere else, at the scroll that fits three of its rows best; the enemies' rows aside.
+    const auto agreeing = [&](int shift) {
+        int equal = 0;
+        for (int y : {80, 180, 400}) {
+            for (int x = 0; x < CLIENT_WIDTH; ++x) equal += picture.at(x, y) == narrowedTo(skyPixel(shift, x, y), bits);
+        }
+        return equal;
+    };
+    int shift = 0;
+    for (int candidate = 1; candidate < 800; ++candidate) {
+        if (agreeing(candidate) > agreeing(shift)) shift = candidate;
+    }
+    std::vector<Box> drawn = {{0, 0, player.width - 1, player.height - 1},
+                              {line.left, line.top, line.right, line.bottom}};
+    for (int row : ENEMY_ROWS) drawn.push_back({0, row, CLIENT_WIDTH - 1, row + 46});
+    int offSky = 0;
+    for (int y = 0; y < CLIENT_HEIGHT; ++y) {
+        for (int x = 0; x < CLIENT_WIDTH; ++x) {
+            const bool inside =
+                std::any_of(drawn.begin(), drawn.end(), [&](const Box& box) { return box.contains(x, y); });
+            if (!inside) offSky += picture.at(x, y) != narrowedTo(skyPixel(shift, x, y), bits);
+        }
+    }
+    EXPECT_EQ(offSky, 0) << "the sky at a scroll of " << shift;
+    EXPECT_TRUE(s.game.ended().empty()) << s.game.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Visuals, FewerBits,
+                         ::testing::Values(Shallow{"Fifteen", "1024x768x15", 5, 5, 5},
+                                           Shallow{"Sixteen", "1024x768x16", 5, 6, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {

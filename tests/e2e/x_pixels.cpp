@@ -1,7 +1,8 @@
 // Writes a window's pixels as the server holds them, read with XGetImage and decoded through its
 // visual's masks, as a binary PPM of 8 bits a channel: a channel of more than 8 bits is narrowed
-// to its top 8. On stderr one line, "unwidened N": the pixels one of whose wider channels is not
-// its top 8 bits repeated below (a correct widening of 8-bit values gives 0).
+// to its top 8, one of fewer is put at the top of its 8 (the bits below 0). On stderr one line,
+// "unwidened N": the pixels one of whose wider channels is not its top 8 bits repeated below (a
+// correct widening of 8-bit values gives 0).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -36,6 +37,7 @@ Channel channelOf(unsigned long mask)
 unsigned narrowed(unsigned long pixel, const Channel& channel, bool* widened)
 {
     const unsigned long value = (pixel & channel.mask) >> channel.shift;
+    if (channel.bits < 8) return static_cast<unsigned>(value << (8 - channel.bits));
     const int extra = channel.bits - 8;
     const unsigned top = static_cast<unsigned>(value >> extra);
     const unsigned long again = (static_cast<unsigned long>(top) << extra) | (top >> (8 - extra));
@@ -62,8 +64,8 @@ int main(int argc, char** argv)
     const Channel channels[3] = {channelOf(attributes.visual->red_mask), channelOf(attributes.visual->green_mask),
                                  channelOf(attributes.visual->blue_mask)};
     for (const Channel& channel : channels) {
-        if (channel.bits < 8 || channel.bits > 16) {
-            std::fprintf(stderr, "x_pixels: a channel of %d bits; only 8 to 16 are read\n", channel.bits);
+        if (channel.bits < 1 || channel.bits > 16) {
+            std::fprintf(stderr, "x_pixels: a channel of %d bits; only 1 to 16 are read\n", channel.bits);
             return 1;
         }
     }
