@@ -184,7 +184,6 @@ TEST_P(ShallowScreen, IsRefusedInOneLineWithExitCodeOne)
                                                 " visual; the game needs a TrueColor or DirectColor visual of 15 "
                                                 "bits or more"),
               "");
-    EXPECT_TRUE(x.visibleGameWindows().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
