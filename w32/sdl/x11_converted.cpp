@@ -185,6 +185,7 @@ bool presentConverted(X11Converted& c, const Framebuffer& pixels, std::string* f
         *failure = "not enough memory for the window's pixels";
         return false;
     }
+    if (pixels.width <= 0 || pixels.height <= 0) return true;  // nothing to show
     for (;;) {
         if (!imageFor(c, pixels.width, pixels.height, failure)) return false;
         convertFrame(pixels, c.layout, reinterpret_cast<std::uint32_t*>(c.image->data), c.image->bytes_per_line / 4);
