@@ -14,6 +14,7 @@
 
 #include "platform.h"
 #include "start.h"
+#include "x11_map.h"
 #include "x11_queue.h"
 
 namespace w32 {
@@ -180,6 +181,7 @@ void platformShowWindow(std::uint32_t id, bool show)
     HostWindow* record = find(id);
     if (record == nullptr) return;
     if (show) {
+        if (record->x11.display != nullptr) mapX11Window(record->x11.display, record->x11.window);
         SDL_ShowWindow(record->window);
     } else {
         SDL_HideWindow(record->window);
