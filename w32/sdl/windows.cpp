@@ -142,6 +142,11 @@ void catchUp(HostWindow& record)
     if (record.x11.shown != nullptr) restoreShownFrame(record.x11, surfaceOf(record));
 }
 
+// Once the X server reported its last RandR output gone, SDL has no display left, and its
+// HideWindow and DestroyWindow read the window's display through a null pointer. Such a window
+// is left as it is, for the end of the process to take.
+bool sdlHasDisplay() { return SDL_GetNumVideoDisplays() > 0; }
+
 }  // namespace
 
 std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width, int height)
@@ -172,7 +177,7 @@ void platformDestroyWindow(std::uint32_t id)
     stopScaled(record);
     stopConverting(record.converted);
     if (record.x11.display != nullptr) forgetX11Output(record.x11);
-    SDL_DestroyWindow(record.window);
+    if (sdlHasDisplay()) SDL_DestroyWindow(record.window);
     windows.erase(at);
 }
 
@@ -183,7 +188,7 @@ void platformShowWindow(std::uint32_t id, bool show)
     if (show) {
         if (record->x11.display != nullptr) mapX11Window(record->x11.display, record->x11.window);
         SDL_ShowWindow(record->window);
-    } else {
+    } else if (sdlHasDisplay()) {
         SDL_HideWindow(record->window);
     }
 }
