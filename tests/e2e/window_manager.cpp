@@ -21,8 +21,12 @@ std::vector<std::string> openboxCommand()
 
 }  // namespace
 
-WindowManager::WindowManager(const XServer& x, const WorkDir& dir)
+WindowManager::WindowManager(const XServer& x, const WorkDir& dir, Starting)
     : x_(&x), openbox_(openboxCommand(), x.environment(), dir.file("openbox.log"))
+{
+}
+
+WindowManager::WindowManager(const XServer& x, const WorkDir& dir) : WindowManager(x, dir, Starting{})
 {
     // A manager that follows the desktop conventions names itself on the root window.
     const bool managing = waitFor(

@@ -14,6 +14,9 @@ class WindowManager {
 public:
     // Starts openbox with its stock configuration and waits until it manages the screen.
     WindowManager(const XServer& x, const WorkDir& dir);
+    // Starts it and returns at once, as a desktop that starts it beside the game does.
+    struct Starting {};
+    WindowManager(const XServer& x, const WorkDir& dir, Starting);
 
     // _NET_FRAME_EXTENTS: the frame's left, right, top and bottom, once the window is framed.
     std::optional<std::array<int, 4>> frameExtents(unsigned long window) const;
