@@ -1,6 +1,7 @@
 // The game under hostile conditions: its file replaced or deleted while it runs, standard
-// error closed, a display that never answers, termination signals at every stage, a
-// descriptor limit too low for a display, displays that refuse it, and no sound card.
+// error closed, a display that never answers, termination signals at every stage, the screen's
+// last output gone, a descriptor limit too low for a display, displays that refuse it, and no
+// sound card.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -282,6 +283,57 @@ TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
 INSTANTIATE_TEST_SUITE_P(Robust, StoppedWhilePlaying,
                          ::testing::Values(Ender{"Sigterm", SIGTERM}, Ender{"Sigint", SIGINT}),
                          [](const ::testing::TestParamInfo<Ender>& info) { return std::string(info.param.name); });
+
+enum class CloseWay { closeButton, altF4, sigterm };
+
+struct LastOutputGone {
+    const char* name;
+    CloseWay way;
+};
+
+void PrintTo(const LastOutputGone& value, std::ostream* out) { *out << value.name; }
+
+class AfterTheLastOutputWentAway : public ::testing::TestWithParam<LastOutputGone> {};
+
+// A monitor switched off, on some drivers, or a failed mode change: the X server tells its clients
+// that its last RandR output is disconnected, and SDL is left with no display.
+TEST_P(AfterTheLastOutputWentAway, ClosingEndsTheGameWithCodeZero)
+{
+    requireTools({{"xrandr", "x11-xserver-utils"}});
+    Scene s;
+    // Xvfb's one output, marked as no desktop's, is reported disconnected to every client.
+    const Outcome gone = s.x.client({"xrandr", "--output", "screen", "--set", "non-desktop", "1"});
+    ASSERT_EQ(gone.status, 0) << gone.err;
+    // Two frames later the game has taken the news, and it plays on.
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image before = s.shot();
+        ASSERT_TRUE(s.shootUntil([&](const Image& p) { return p.pixels != before.pixels; }, seconds(5)).second)
+            << "the picture stands still";
+    }
+    switch (GetParam().way) {
+    case CloseWay::closeButton:
+        s.x.closeWindow(s.window);
+        break;
+    case CloseWay::altF4:
+        s.x.tap("alt+F4");
+        break;
+    case CloseWay::sigterm:
+        ASSERT_EQ(kill(s.game.pid(), SIGTERM), 0);
+        break;
+    }
+    const auto ended = s.game.waitForEnd(s.game.pid(), seconds(10));
+    ASSERT_TRUE(ended) << "still running after the close; " << s.game.log();
+    EXPECT_TRUE(ended->exited) << describe(*ended);
+    EXPECT_EQ(ended->code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, AfterTheLastOutputWentAway,
+                         ::testing::Values(LastOutputGone{"CloseButton", CloseWay::closeButton},
+                                           LastOutputGone{"AltF4", CloseWay::altF4},
+                                           LastOutputGone{"Sigterm", CloseWay::sigterm}),
+                         [](const ::testing::TestParamInfo<LastOutputGone>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DescriptorLimit, TheLineNamesTheCause)
 {
