@@ -37,6 +37,7 @@ HBITMAP createDibBitmap(const std::uint8_t* data, std::size_t size)
     DibInfo info;
     if (!parseDib(data, size, &info)) return nullptr;
     W32Bitmap* bitmap = newBitmap(PixelFormat::bgr24, info.width, info.height);
+    if (bitmap == nullptr) return nullptr;
     bitmap->rows24 = data + info.rowsOffset;
     bitmap->stride24 = info.stride;
     return bitmap;

@@ -14,11 +14,13 @@
 #include <atomic>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 #include "bitmap_pixels.h"
 #include "blit.h"
 #include "dib.h"
 #include "gdi_objects.h"
+#include "out_of_memory.h"
 
 namespace w32 {
 
@@ -144,10 +146,15 @@ void destroyDc(W32Dc* dc)
     liveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 
+// Null when there is no memory for it, as for every object: the paint then goes without it.
 W32Dc* newDc(bool window)
 {
+    W32Dc* dc = new (std::nothrow) W32Dc{};
+    if (dc == nullptr) {
+        noteFrameShortage({"device context", 0});
+        return nullptr;
+    }
     liveObjects.fetch_add(1, std::memory_order_relaxed);
-    W32Dc* dc = new W32Dc{};
     dc->header = {GdiTag::dc, false};
     dc->window = window;
     dc->bitmap = window ? nullptr : &stockMonoBitmap;
@@ -199,8 +206,12 @@ W32Brush* asBrush(HGDIOBJ object) { return asObject<W32Brush>(object, GdiTag::br
 
 W32Bitmap* newBitmap(PixelFormat format, int width, int height)
 {
+    W32Bitmap* bitmap = new (std::nothrow) W32Bitmap{};
+    if (bitmap == nullptr) {
+        noteFrameShortage({"bitmap", 0});
+        return nullptr;
+    }
     liveObjects.fetch_add(1, std::memory_order_relaxed);
-    W32Bitmap* bitmap = new W32Bitmap{};
     bitmap->header = {GdiTag::bitmap, false};
     bitmap->format = format;
     bitmap->width = width;
@@ -211,6 +222,7 @@ W32Bitmap* newBitmap(PixelFormat format, int width, int height)
 HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow)
 {
     W32Dc* dc = newDc(true);
+    if (dc == nullptr) return nullptr;
     dc->target = target;
     dc->hostWindow = hostWindow;
     return dc;
@@ -294,8 +306,16 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         return newBitmap(PixelFormat::mono, width, height);
     const std::uint32_t hostWindow = model != nullptr && model->window ? model->hostWindow : 0;
     std::uint32_t* pixels = takeBitmapPixels(hostWindow, width, height);
-    if (pixels == nullptr) return nullptr;
+    if (pixels == nullptr) {
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        noteFrameShortage({model != nullptr && model->window ? "back buffer" : "bitmap", bytes});
+        return nullptr;
+    }
     W32Bitmap* bitmap = newBitmap(PixelFormat::xrgb32, width, height);
+    if (bitmap == nullptr) {
+        giveBitmapPixels(pixels, width, height);
+        return nullptr;
+    }
     bitmap->frame = {pixels, width, height, width};
     return bitmap;
 }

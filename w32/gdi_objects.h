@@ -65,7 +65,8 @@ W32Dc* asDc(HGDIOBJ object);
 W32Bitmap* asBitmap(HGDIOBJ object);
 W32Brush* asBrush(HGDIOBJ object);
 
-// A new bitmap object (counted); its pixels are the caller's business.
+// A new bitmap object (counted); its pixels are the caller's business. Null when there is no
+// memory for it (the paint in progress is then skipped).
 W32Bitmap* newBitmap(PixelFormat format, int width, int height);
 
 // The only ways to a DC's pixels: they settle first whatever GDI holds back that could touch

@@ -111,6 +111,9 @@ void userRepaintRequest(std::uint32_t window);
 // The window was minimised (true) or restored (false). While minimised its client area is empty,
 // so invalidating it asks for no paint; restoring invalidates it whole, with erase.
 void userMinimized(std::uint32_t window, bool minimized);
+// Part of the paint in progress (`what`, of `bytes`) could not be had for want of memory, the
+// window's surface say: the frame counts as not drawn, as when the API itself runs short.
+void userFrameShortage(const char* what, std::size_t bytes);
 // On the audio device's thread: the next `frames` stereo frames of sound.
 void audioFill(std::int16_t* out, std::uint32_t frames);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "out_of_memory.h"
 
 struct W32Window {
     WNDPROC procedure;
@@ -479,8 +480,11 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     const bool erase = record->erase;
     std::memset(paint, 0, sizeof *paint);
     paint->rcPaint = record->invalid ? intersect(record->update, all) : RECT{0, 0, 0, 0};
+    // Validated even if the paint is skipped for want of memory: the next invalidation brings
+    // the next try, as after a frame drawn.
     record->invalid = false;
     record->erase = false;
+    w32::startPaintRecord();
     paint->hdc = w32::createWindowDc(target, record->hostWindow);
     if (erase) {
         paint->fErase =
@@ -494,7 +498,13 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
     assert(paint != nullptr);
     const w32::SharedFrame frame = paint->hdc != nullptr ? w32::deleteWindowDc(paint->hdc) : w32::SharedFrame{};
     const W32Window* record = live(window);
-    w32::platformPresent(record != nullptr ? record->hostWindow : 0, frame);
+    // A frame that went without part of itself is not shown: the window keeps its last picture.
+    if (w32::paintSkipped()) {
+        w32::platformDropSharedFrame(frame);
+    } else {
+        w32::platformPresent(record != nullptr ? record->hostWindow : 0, frame);
+    }
+    w32::endPaintRecord();
     return record != nullptr ? TRUE : FALSE;
 }
 
