@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -55,10 +57,10 @@ std::unordered_set<KernelObject*> handles;
 
 HANDLE newHandle(pid_t process)
 {
-    auto* object = new KernelObject{process};
+    auto object = std::make_unique<KernelObject>(KernelObject{process});
     std::lock_guard<std::mutex> guard(handlesLock);
-    handles.insert(object);
-    return object;
+    handles.insert(object.get());
+    return object.release();
 }
 
 // The process's own pseudo-handle, as the platform gives it: -1.
@@ -258,14 +260,23 @@ HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTIN
     assert(start != nullptr);
     (void)security;
     (void)flags;
-    auto* startRecord = new ThreadStart{start, parameter};
-    if (!startDetached(runThread, startRecord, stackSize)) {
+    // The handle is made first: once the thread runs, CreateThread can no longer fail.
+    HANDLE handle = nullptr;
+    try {
+        handle = newHandle(0);
+    } catch (const std::bad_alloc&) {
+        setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
+        return nullptr;
+    }
+    auto* startRecord = new (std::nothrow) ThreadStart{start, parameter};
+    if (startRecord == nullptr || !startDetached(runThread, startRecord, stackSize)) {
         delete startRecord;
+        CloseHandle(handle);
         setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
         return nullptr;
     }
     if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
-    return newHandle(0);
+    return handle;
 }
 
 BOOL CloseHandle(HANDLE handle)
