@@ -8,6 +8,7 @@
 #include "display_probe.h"
 #include "driver_choice.h"
 #include "gamepad.h"
+#include "memory_shortage.h"
 #include "platform.h"
 #include "start.h"
 #include "termination.h"
@@ -64,6 +65,8 @@ bool startDisplay(std::string* reason)
         if (!reason->empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.fallback);
         reason->clear();
     }
+    *reason = startRoomShortage();
+    if (!reason->empty()) return false;
     // Events first and video on its own: SDL's words for a failed video start then survive it.
     SDL_ClearError();
     const bool initialised = SDL_Init(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

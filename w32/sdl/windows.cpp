@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_shortage.h"
 #include "platform.h"
 #include "start.h"
 #include "x11_map.h"
@@ -246,6 +247,7 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
         return;
     }
     const Framebuffer drawn = surfaceOf(*record);
+    if (drawn.pixels == nullptr) noteSurfaceShortage(record->window);
     restoreShownFrame(record->x11, drawn);
     if (frame.pixels != nullptr) {
         // The blit is made now, as it would have been.

@@ -1,0 +1,47 @@
+#include "memory_shortage.h"
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform.h"
+
+namespace w32 {
+namespace {
+
+// What SDL's start takes on X11, measured from the first address-space limit at which the
+// libraries load: about 0.5 MB, and Xlib dies below that; four times it leaves room for a
+// display or a locale that wants more.
+constexpr std::size_t START_ROOM = 2 * 1024 * 1024;
+
+}  // namespace
+
+std::string startRoomShortage()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    // A reservation that touches nothing, given back at once: it counts against the limit alone.
+    void* room = mmap(nullptr, START_ROOM, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room != MAP_FAILED) {
+        munmap(room, START_ROOM);
+        return {};
+    }
+    char reason[96];
+    std::snprintf(reason, sizeof reason, "out of memory (the address space is limited to %.1f MB)",
+                  static_cast<double>(limit.rlim_cur) / 1e6);
+    return reason;
+}
+
+void noteSurfaceShortage(SDL_Window* window)
+{
+    // SDL_OutOfMemory's words.
+    if (std::strcmp(SDL_GetError(), "Out of memory") != 0) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    userFrameShortage("window surface", static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+}
+
+}  // namespace w32

@@ -1,0 +1,17 @@
+// The display's start and the window's surface when memory is short.
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+namespace w32 {
+
+// Before SDL starts the display: empty when the address space has room for the start, else
+// the cause in words for the player. Xlib does not check every allocation while it starts (it
+// dies of a null pointer in its locale code): it must not start without room.
+std::string startRoomShortage();
+// The window's surface could not be had for the present: when SDL says it was for want of
+// memory, the paint counts as not drawn.
+void noteSurfaceShortage(SDL_Window* window);
+
+}  // namespace w32
