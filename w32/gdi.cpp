@@ -118,6 +118,7 @@ bool leaveToPresent(W32Dc& to, const W32Dc& from, BlitRect rect)
     makeHeldCopy();  // the frame may still wait for its sky
     const SharedFrame frame = {bitmap.frame.pixels, bitmap.frame.pitch, rect.sourceX,
                                rect.sourceY,        rect.width,         rect.height};
+    notePaintDrawing();
     held.present = {&to, frame};
     platformHoldSharedFrame(held.present.frame);
     return true;
@@ -170,6 +171,7 @@ W32Dc* newDc(bool window)
 bool pixelsToWrite(W32Dc& dc, Framebuffer* target)
 {
     if (!dc.window) return bitmapToWrite(*dc.bitmap, target);
+    notePaintDrawing();
     makeHeldCopy();
     catchUpWindowDc(dc);
     *target = dc.target;

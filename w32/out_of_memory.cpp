@@ -15,6 +15,7 @@ namespace {
 
 FrameFailures failures = {};
 bool skipped = false;
+bool drawing = false;
 Shortage lastShortage = {nullptr, 0};
 
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -89,14 +90,22 @@ void noteFrameShortage(Shortage shortage)
 
 void userFrameShortage(const char* what, std::size_t bytes) { noteFrameShortage({what, bytes}); }
 
-void startPaintRecord() { skipped = false; }
+void notePaintDrawing() { drawing = true; }
+
+void startPaintRecord()
+{
+    skipped = false;
+    drawing = false;
+}
 
 bool paintSkipped() { return skipped; }
 
 void endPaintRecord()
 {
-    if (frameFailedTooLong(&failures, GetTickCount(), !skipped)) endOutOfMemory(true, lastShortage);
+    if ((skipped || drawing) && frameFailedTooLong(&failures, GetTickCount(), !skipped))
+        endOutOfMemory(true, lastShortage);
     skipped = false;
+    drawing = false;
 }
 
 }  // namespace w32

@@ -38,8 +38,11 @@ std::size_t outOfMemoryLine(char* out, std::size_t size, const char* program, bo
 
 // The paint in progress could not have `shortage`: it is skipped.
 void noteFrameShortage(Shortage shortage);
+// Something is drawn into the window DC of the paint in progress: unless skipped, it is a frame.
+// A paint that draws nothing (DefWindowProcA's validation) counts neither way.
+void notePaintDrawing();
 // BeginPaint starts a paint's record; EndPaint asks whether it must be skipped, then ends it,
-// drawn or not (which may end the process).
+// drawn, skipped or empty (a skipped one may end the process).
 void startPaintRecord();
 bool paintSkipped();
 void endPaintRecord();

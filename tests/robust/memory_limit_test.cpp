@@ -152,18 +152,19 @@ LimitRun runUnder(const XServer& x, const WorkDir& dir, long limitKib)
             return run;
         }
         if (plays != "ended") {
-            run.fault = plays;
+            run.fault += (run.fault.empty() ? "" : "; ") + plays;
             return run;
         }
     }
     const auto ended = game.waitForEnd(std::chrono::duration_cast<milliseconds>(started + END_BOUND - Clock::now()));
     run.outcome = "ends";
     if (!ended) {
-        run.fault = "neither plays nor ends within " + std::to_string(END_BOUND.count()) + " s";
+        run.fault += (run.fault.empty() ? "" : "; ") + std::string("neither plays nor ends within ") +
+                     std::to_string(END_BOUND.count()) + " s";
         return run;
     }
     const std::string end = checkEnd(*ended, game.output());
-    if (!end.empty()) run.fault = end;
+    if (!end.empty()) run.fault += (run.fault.empty() ? "" : "; ") + end;
     return run;
 }
 
