@@ -34,14 +34,15 @@ std::string startRoomShortage()
     return reason;
 }
 
-void noteSurfaceShortage(SDL_Window* window)
+bool noteSurfaceShortage(SDL_Window* window)
 {
     // SDL_OutOfMemory's words.
-    if (std::strcmp(SDL_GetError(), "Out of memory") != 0) return;
+    if (std::strcmp(SDL_GetError(), "Out of memory") != 0) return false;
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     userFrameShortage("window surface", static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    return true;
 }
 
 }  // namespace w32

@@ -10,8 +10,8 @@ namespace w32 {
 // the cause in words for the player. Xlib does not check every allocation while it starts (it
 // dies of a null pointer in its locale code): it must not start without room.
 std::string startRoomShortage();
-// The window's surface could not be had for the present: when SDL says it was for want of
-// memory, the paint counts as not drawn.
-void noteSurfaceShortage(SDL_Window* window);
+// The window's surface could not be had for the present: true when SDL says it was for want of
+// memory, and the paint then counts as not drawn.
+bool noteSurfaceShortage(SDL_Window* window);
 
 }  // namespace w32

@@ -247,7 +247,11 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
         return;
     }
     const Framebuffer drawn = surfaceOf(*record);
-    if (drawn.pixels == nullptr) noteSurfaceShortage(record->window);
+    // Short of memory the frame is skipped, not the window given up: the squeeze may pass.
+    if (drawn.pixels == nullptr && noteSurfaceShortage(record->window)) {
+        dropSharedFrame(frame);
+        return;
+    }
     restoreShownFrame(record->x11, drawn);
     if (frame.pixels != nullptr) {
         // The blit is made now, as it would have been.
