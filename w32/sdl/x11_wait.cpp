@@ -41,7 +41,8 @@ bool x11WaitForInput(Display* display, int timeoutMs, std::uint64_t nowMs, X11Wa
     const int waitMs = timeoutMs > 0 ? static_cast<int>(std::min<std::uint64_t>(timeoutMs, untilLook)) : 0;
     pollfd connection = {ConnectionNumber(display), POLLIN, 0};
     const int ready = poll(&connection, 1, waitMs);
-    if (ready > 0) return pumpNow(nowMs + static_cast<std::uint64_t>(waitMs), state);
+    // Answered early, the look counts from the wait's start: a little sooner, never later.
+    if (ready > 0) return pumpNow(nowMs, state);
     // Cut short by the look, the whole wait ran out: the look is due.
     if (ready == 0 && waitMs > 0 && static_cast<std::uint64_t>(waitMs) == untilLook)
         return pumpNow(nowMs + untilLook, state);
