@@ -10,6 +10,7 @@
 #include "start.h"
 #include "termination.h"
 #include "windows.h"
+#include "x11_wait.h"
 
 namespace w32 {
 namespace {
@@ -83,6 +84,9 @@ void handleEvent(const SDL_Event& event)
     }
 }
 
+// Without a joystick, the wait on X is the connection's own (x11_wait.h).
+X11WaitState x11Wait = {};
+
 // While a joystick is plugged in, SDL 2.26 waits for events by waking every millisecond to look
 // at it (3% of a core more, measured); the wait is then the display connection's, and the pads
 // are looked at every PAD_LOOK_MS, well within a frame.
@@ -90,7 +94,11 @@ constexpr int PAD_LOOK_MS = 5;
 
 int waitForEvent(SDL_Event* event, int timeoutMs)
 {
-    if (SDL_NumJoysticks() <= 0) return SDL_WaitEventTimeout(event, timeoutMs);
+    if (SDL_NumJoysticks() <= 0) {
+        if (Display* display = x11Display())
+            return x11WaitForInput(display, timeoutMs, SDL_GetTicks64(), &x11Wait) ? SDL_PollEvent(event) : 0;
+        return timeoutMs > 0 ? SDL_WaitEventTimeout(event, timeoutMs) : SDL_PollEvent(event);
+    }
     const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeoutMs);
     const int connection = displayConnection();
     for (;;) {
@@ -119,7 +127,7 @@ void platformPumpEvents(int timeoutMs)
     }
     SDL_Event event;
     const int waitMs = padWaitMs(timeoutMs);
-    int got = waitMs > 0 ? waitForEvent(&event, waitMs) : SDL_PollEvent(&event);
+    int got = waitForEvent(&event, waitMs);
     while (got != 0) {
         handleEvent(event);
         got = SDL_PollEvent(&event);

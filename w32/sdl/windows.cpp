@@ -296,10 +296,16 @@ void noteWindowChange(std::uint32_t id)
 
 int displayConnection()
 {
+    Display* display = x11Display();
+    return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
+Display* x11Display()
+{
     for (const auto& record : windows) {
-        if (record->x11.display != nullptr) return ConnectionNumber(record->x11.display);
+        if (record->x11.display != nullptr) return record->x11.display;
     }
-    return -1;
+    return nullptr;
 }
 
 void toggleFullscreen(std::uint32_t id)

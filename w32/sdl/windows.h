@@ -33,5 +33,7 @@ void noteWindowChange(std::uint32_t id);
 void toggleFullscreen(std::uint32_t id);
 // The descriptor of the X connection the windows are on, or -1 (no window on X11).
 int displayConnection();
+// The X display the windows are on, or null (no window on X11).
+Display* x11Display();
 
 }  // namespace w32
