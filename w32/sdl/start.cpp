@@ -29,17 +29,6 @@ void waylandSurfaceHint()
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
-// What SDL said, kept to one short printable line; its buffer may hold anything after a failure.
-std::string sdlReason()
-{
-    std::string reason;
-    for (const char* c = SDL_GetError(); *c != '\0' && reason.size() < 200; ++c) {
-        if (*c < 0x20 || *c >= 0x7F) return {};
-        reason += *c;
-    }
-    return reason;
-}
-
 bool startDisplay(std::string* reason)
 {
     // Without this the window surface is backed by OpenGL: dozens of threads, and black first frames.
@@ -83,13 +72,24 @@ bool startDisplay(std::string* reason)
     }
     *reason = descriptorShortage();
     if (reason->empty()) {
-        const std::string said = initialised ? std::string() : sdlReason();
+        const std::string said = initialised ? std::string() : sdlWords();
         *reason = said.empty() ? "no display available" : "no display available (" + said + ")";
     }
     return false;
 }
 
 }  // namespace
+
+// What SDL said, kept to one short printable line; its buffer may hold anything after a failure.
+std::string sdlWords()
+{
+    std::string words;
+    for (const char* c = SDL_GetError(); *c != '\0' && words.size() < 200; ++c) {
+        if (*c < 0x20 || *c >= 0x7F) return {};
+        words += *c;
+    }
+    return words;
+}
 
 bool displayStarted() { return haveDisplay; }
 

@@ -5,13 +5,11 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game_end.h"
 #include "memory_shortage.h"
 #include "platform.h"
 #include "start.h"
@@ -109,24 +107,6 @@ bool startScaled(HostWindow& record)
     return true;
 }
 
-// A window whose frames cannot reach the screen would play on black: the game ends instead.
-[[noreturn]] void cannotShow(const std::string& cause)
-{
-    std::fprintf(stderr, "%s: cannot show the window: %s\n", program_invocation_short_name, cause.c_str());
-    std::exit(EXIT_FAILURE);
-}
-
-// SDL's words, where they are one short printable line.
-std::string sdlWords()
-{
-    std::string words;
-    for (const char* c = SDL_GetError(); *c != '\0' && words.size() < 200; ++c) {
-        if (*c < 0x20 || *c >= 0x7F) return {};
-        words += *c;
-    }
-    return words;
-}
-
 // The present of a window SDL gives no surface: converted by us, or the end of the game.
 void presentOwn(HostWindow& record, const Framebuffer& drawn)
 {
@@ -135,7 +115,8 @@ void presentOwn(HostWindow& record, const Framebuffer& drawn)
     if (record.converted == nullptr && record.x11.display != nullptr)
         record.converted = startConverting(record.x11.display, record.x11.window, &failure);
     if (record.converted != nullptr && presentConverted(*record.converted, drawn, &failure)) return;
-    cannotShow(failure);
+    // A window whose frames cannot reach the screen would play on black: the game ends instead.
+    endGameWith("cannot show the window: " + failure);
 }
 
 void catchUp(HostWindow& record)

@@ -5,8 +5,9 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include "game_end.h"
 
 namespace w32 {
 namespace {
@@ -59,12 +60,8 @@ bool mapInTime(Display* display, Window window)
 void mapX11Window(Display* display, Window window)
 {
     if (mapInTime(display, window)) return;
-    // In the form of the game's other failures to open its window.
-    std::fprintf(stderr, "%s: cannot open a window: the window manager does not map it (waited %d s)\n",
-                 program_invocation_short_name, MAP_WAIT_MS / 1000);
-    // Timed actions may run on their threads already: no static destructor may run under them.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_FAILURE);
+    endGameWith("cannot open a window: the window manager does not map it (waited " +
+                std::to_string(MAP_WAIT_MS / 1000) + " s)");
 }
 
 }  // namespace w32
