@@ -16,7 +16,10 @@ namespace w32 {
 struct WaylandBlock {
     wl_display* display;
     wl_shm_pool* pool;
-    wl_buffer* buffer;
+    wl_buffer* buffer;  // over the part of the block at `offset`, bufferWidth x bufferHeight
+    std::size_t offset;
+    int bufferWidth;
+    int bufferHeight;
     std::uint32_t* pixels;  // null: a free slot
     std::size_t bytes;
     int width;
@@ -147,8 +150,8 @@ bool makeBlock(wl_display* display, int width, int height, Block* block)
         munmap(address, bytes);
         return false;
     }
-    *block = {display, pool,  buffer, static_cast<std::uint32_t*>(address), bytes, width, height, false,
-              0,       false, false};
+    *block = {display, pool,  buffer, 0,     width, height, static_cast<std::uint32_t*>(address),
+              bytes,   width, height, false, 0,     false,  false};
     wl_buffer_add_listener(buffer, &releaseListener, block);
     return true;
 }
@@ -193,9 +196,9 @@ void commitBlock(WaylandOutput& output, Block* block)
     // damage_buffer is wl_surface's from version 4; before it, the surface's own coordinates
     // are the buffer's (SDL keeps the scale at 1 for our windows).
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-        wl_surface_damage_buffer(surface, 0, 0, block->width, block->height);
+        wl_surface_damage_buffer(surface, 0, 0, block->bufferWidth, block->bufferHeight);
     } else {
-        wl_surface_damage(surface, 0, 0, block->width, block->height);
+        wl_surface_damage(surface, 0, 0, block->bufferWidth, block->bufferHeight);
     }
     if (askForFrame(&output.watch, SDL_GetTicks64())) {
         output.callback = wl_surface_frame(surface);
@@ -204,6 +207,27 @@ void commitBlock(WaylandOutput& output, Block* block)
     wl_surface_commit(surface);
     block->busy = true;
     wl_display_flush(output.display);
+}
+
+// The block's buffer made over the frame's part of it (a window smaller than the back buffer
+// shows its top left part); false when it cannot be.
+bool fitBuffer(Block* block, const SharedFrame& frame)
+{
+    const std::size_t offset =
+        (static_cast<std::size_t>(frame.sourceY) * static_cast<std::size_t>(block->width) + frame.sourceX) * 4;
+    if (block->offset == offset && block->bufferWidth == frame.width && block->bufferHeight == frame.height)
+        return true;
+    // Not attached (the block is not busy): the compositor has no use for the old one.
+    wl_buffer* buffer = wl_shm_pool_create_buffer(block->pool, static_cast<std::int32_t>(offset), frame.width,
+                                                  frame.height, block->width * 4, WL_SHM_FORMAT_XRGB8888);
+    if (buffer == nullptr) return false;
+    wl_buffer_destroy(block->buffer);
+    block->buffer = buffer;
+    block->offset = offset;
+    block->bufferWidth = frame.width;
+    block->bufferHeight = frame.height;
+    wl_buffer_add_listener(buffer, &releaseListener, block);
+    return true;
 }
 
 }  // namespace
@@ -294,11 +318,11 @@ bool presentWaylandFrame(WaylandOutput& output, const SharedFrame& frame)
 {
     Block* block = blockOf(frame.pixels);
     if (block == nullptr || output.display == nullptr || block->display != output.display || block->busy) return false;
-    // A buffer is shown whole: a frame that is a part of its block, or does not fill the window
-    // (a fullscreen one, larger than the frame), goes through the window's pixels.
-    const bool whole = frame.sourceX == 0 && frame.sourceY == 0 && frame.pitch == block->width &&
-                       frame.width == block->width && frame.height == block->height;
-    if (!whole || block->width != output.width || block->height != output.height) return false;
+    // A frame that does not fill the window (a fullscreen one, larger than the back buffer) goes
+    // through the window's pixels, black around it.
+    const bool fits = frame.pitch == block->width && frame.sourceX >= 0 && frame.sourceY >= 0 &&
+                      frame.sourceX + frame.width <= block->width && frame.sourceY + frame.height <= block->height;
+    if (!fits || frame.width != output.width || frame.height != output.height || !fitBuffer(block, frame)) return false;
     commitBlock(output, block);
     if (output.shown != nullptr) output.shown->shown = false;
     output.shown = block;
@@ -322,7 +346,9 @@ void presentWaylandPixels(WaylandOutput& output)
     if (output.display == nullptr) return;
     restoreWaylandShown(output);
     Block* block = freeBlock(output.display, output.width, output.height);
-    if (block == nullptr) {
+    const SharedFrame whole = {
+        block != nullptr ? block->pixels : nullptr, output.width, 0, 0, output.width, output.height};
+    if (block == nullptr || !fitBuffer(block, whole)) {
         output.pending = true;
         return;
     }
