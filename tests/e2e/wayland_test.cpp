@@ -434,5 +434,80 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     EXPECT_EQ(secondEnd->code, 0);
 }
 
+// Where the game's frame is on weston's output: its top row is the first with the sky's top
+// blue across most of the frame; nullopt while there is none.
+struct Place {
+    int left, top, right;
+};
+std::optional<Place> framePlace(const Image& output)
+{
+    for (int y = 0; y + 40 < output.height; ++y) {
+        int blue = 0;
+        for (int x = 0; x < output.width; ++x) blue += output.at(x, y) == HUD_RGB;
+        if (blue < CLIENT_WIDTH / 2) continue;
+        // Below the score line the rows are the blue but for a few stars.
+        int left = output.width;
+        int right = -1;
+        for (int x = 0; x < output.width; ++x) {
+            if (output.at(x, y + 40) != HUD_RGB) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        return Place{left, y, right};
+    }
+    return std::nullopt;
+}
+
+TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName)
+{
+    WorkDir dir;
+    XServer x(dir);
+    // weston's desktop shell: a window among others, with the title bar libdecor draws.
+    Weston weston(dir, {"--backend=x11-backend.so", "--use-pixman", "--width=1000", "--height=700"}, x.environment());
+    Game::Options options;
+    options.environment = weston.clients();
+    // What the game says to the compositor, in its log.
+    options.environment.set("WAYLAND_DEBUG", "client");
+    Game game(x, dir, options);
+    const unsigned long output = Weston::output(x);
+    std::optional<Place> place;
+    ASSERT_TRUE(
+        waitFor([&] { return (place = framePlace(x.screenshot(output))).has_value(); }, seconds(20), milliseconds(100)))
+        << "the game's window never showed";
+    // weston places a window anywhere below its panel, the title bar maybe under it: the window
+    // is moved down first (Super and a drag).
+    const std::string grabX = std::to_string((place->left + place->right) / 2);
+    const auto xdotool = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        x.client(argv);
+        pause(milliseconds(100));
+    };
+    xdotool({"mousemove", grabX, std::to_string(place->top + 100)});
+    xdotool({"keydown", "super"});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", grabX, std::to_string(place->top + 150)});
+    xdotool({"mousemove", grabX, std::to_string(place->top + 200)});
+    xdotool({"mouseup", "1"});
+    xdotool({"keyup", "super"});
+    std::optional<Place> moved;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            moved = framePlace(x.screenshot(output));
+            return moved && moved->top >= place->top + 100;
+        },
+        seconds(5), milliseconds(50)))
+        << "the window was not moved";
+    // The close button: the title bar's last, right of its middle.
+    x.client(
+        {"xdotool", "mousemove", std::to_string(moved->right - 16), std::to_string(moved->top - 12), "click", "1"});
+    const auto ended = game.waitForEnd(game.pid(), seconds(10));
+    ASSERT_TRUE(ended) << "still running after the close button";
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_NE(game.log().find(".set_app_id(\"vorlapine\")"), std::string::npos)
+        << "the window's app id is not the desktop entry's name";
+}
+
 }  // namespace
 }  // namespace e2e
