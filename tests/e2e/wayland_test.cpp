@@ -529,5 +529,42 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
         << "the window's app id is not the desktop entry's name";
 }
 
+// Where no shared buffer can be had (its memfd_create refused), the window is SDL's renderer's, drawn
+// as before: the same picture.
+TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Weston weston(dir, KIOSK, x.environment());
+    Game::Options options;
+    options.environment = weston.clients();
+    options.environment.set("LD_PRELOAD", E2E_MEMFD_REFUSED);
+    Game game(x, dir, options);
+    const unsigned long output = Weston::output(x);
+    const auto [first, shown] = shootClientUntil(
+        x, output,
+        [&](const Image& p) {
+            x.client({"xdotool", "mousemove", "799", "599"});
+            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
+        },
+        seconds(20));
+    keepPicture(first, "wayland_without_shared_memory");
+    ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
+    expectTheFrameAsOnX(first);
+    // The frames keep coming.
+    const bool moved = shootClientUntil(
+                           x, output, [&](const Image& p) { return p.pixels != first.pixels; }, seconds(5))
+                           .second;
+    EXPECT_TRUE(moved) << "the picture stood still";
+    // No buffer of ours was made: what runs is SDL's own way.
+    const std::string maps = readFile(procFile(game.pid(), "maps"));
+    EXPECT_EQ(maps.find("memfd:vorlapine-frame"), std::string::npos);
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    const auto ended = game.waitForEnd(game.pid(), seconds(10));
+    ASSERT_TRUE(ended) << "still running after SIGTERM";
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0);
+}
+
 }  // namespace
 }  // namespace e2e
