@@ -488,36 +488,45 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
     options.environment = weston.clients();
     // What the game says to the compositor, in its log.
     options.environment.set("WAYLAND_DEBUG", "client");
+    // Under another file name, which SDL would otherwise give as the app id.
+    options.executable = dir.file("renamed-game");
+    std::filesystem::copy_file(gamePath(), options.executable);
+    std::filesystem::permissions(options.executable, std::filesystem::perms::owner_all);
     Game game(x, dir, options);
     const unsigned long output = Weston::output(x);
     std::optional<Place> place;
     ASSERT_TRUE(
         waitFor([&] { return (place = framePlace(x.screenshot(output))).has_value(); }, seconds(20), milliseconds(100)))
         << "the game's window never showed";
-    // weston places a window anywhere below its panel, the title bar maybe under it: the window
-    // is moved down first (Super and a drag).
-    const std::string grabX = std::to_string((place->left + place->right) / 2);
+    // weston places a window anywhere below its 32-pixel panel, the 24-pixel title bar maybe
+    // under it: such a window is moved down first (Super and a drag; tried again where weston
+    // missed the drag).
     const auto xdotool = [&](const std::vector<std::string>& args) {
         std::vector<std::string> argv = {"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
         x.client(argv);
         pause(milliseconds(100));
     };
-    xdotool({"mousemove", grabX, std::to_string(place->top + 100)});
-    xdotool({"keydown", "super"});
-    xdotool({"mousedown", "1"});
-    xdotool({"mousemove", grabX, std::to_string(place->top + 150)});
-    xdotool({"mousemove", grabX, std::to_string(place->top + 200)});
-    xdotool({"mouseup", "1"});
-    xdotool({"keyup", "super"});
-    std::optional<Place> moved;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            moved = framePlace(x.screenshot(output));
-            return moved && moved->top >= place->top + 100;
-        },
-        seconds(5), milliseconds(50)))
-        << "the window was not moved";
+    std::optional<Place> moved = place;
+    for (int attempt = 0; moved->top < 60; ++attempt) {
+        ASSERT_LT(attempt, 3) << "the window was not moved below weston's panel";
+        const std::string grabX = std::to_string((moved->left + moved->right) / 2);
+        xdotool({"mousemove", grabX, std::to_string(moved->top + 100)});
+        xdotool({"keydown", "super"});
+        xdotool({"mousedown", "1"});
+        xdotool({"mousemove", grabX, std::to_string(moved->top + 125)});
+        xdotool({"mousemove", grabX, std::to_string(moved->top + 150)});
+        xdotool({"mouseup", "1"});
+        xdotool({"keyup", "super"});
+        const int before = moved->top;
+        waitFor(
+            [&] {
+                moved = framePlace(x.screenshot(output));
+                return moved && moved->top > before;
+            },
+            seconds(2), milliseconds(50));
+        ASSERT_TRUE(moved) << "the game's window is gone";
+    }
     // The close button: the title bar's last, right of its middle.
     x.client(
         {"xdotool", "mousemove", std::to_string(moved->right - 16), std::to_string(moved->top - 12), "click", "1"});
