@@ -123,8 +123,7 @@ TEST(Wayland, BesideAnXDisplayThatRefusesTheGamePlaysOnWaylandAndWritesNothing)
     WorkDir dir;
     XServer x(dir);
     Weston weston(dir,
-                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--debug", "--width=800",
-                   "--height=600"},
+                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--width=800", "--height=600"},
                   x.environment());
     ASSERT_TRUE(weston.hasSeat());
     WorkDir guardedDir;
@@ -136,7 +135,8 @@ TEST(Wayland, BesideAnXDisplayThatRefusesTheGamePlaysOnWaylandAndWritesNothing)
         .unset("SDL_VIDEODRIVER")
         .set("SDL_AUDIODRIVER", "dummy");
     Process game(Launch{{gamePath()}, env, dir.file("game.log")});
-    const bool shown = waitFor([&] { return readScore(weston.screenshot()) == 0; }, seconds(20), milliseconds(100));
+    const bool shown =
+        waitFor([&] { return readScore(x.screenshot(Weston::output(x))) == 0; }, seconds(20), milliseconds(100));
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.output();
     game.signal(SIGTERM);
     const auto ended = game.waitForEnd(seconds(10));
