@@ -527,10 +527,17 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
             seconds(2), milliseconds(50));
         ASSERT_TRUE(moved) << "the game's window is gone";
     }
-    // The close button: the title bar's last, right of its middle.
-    x.client(
-        {"xdotool", "mousemove", std::to_string(moved->right - 16), std::to_string(moved->top - 12), "click", "1"});
-    const auto ended = game.waitForEnd(game.pid(), seconds(10));
+    // The close button: the title bar's last, right of its middle. The pointer rests on it before
+    // the click, which libdecor takes once the button shows it is under the pointer; on a loaded
+    // machine that may come late, and the click is given once more.
+    xdotool({"mousemove", std::to_string(moved->right - 16), std::to_string(moved->top - 12)});
+    pause(milliseconds(200));
+    xdotool({"click", "1"});
+    auto ended = game.waitForEnd(game.pid(), seconds(3));
+    if (!ended) {
+        xdotool({"click", "1"});
+        ended = game.waitForEnd(game.pid(), seconds(10));
+    }
     ASSERT_TRUE(ended) << "still running after the close button";
     EXPECT_TRUE(ended->exited);
     EXPECT_EQ(ended->code, 0);
