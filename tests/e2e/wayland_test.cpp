@@ -237,6 +237,14 @@ namespace {
 const std::vector<std::string> KIOSK = {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
                                         "--width=800", "--height=600"};
 
+// The X server's pointer brought into weston's window from outside it: weston follows it only
+// once it has seen it enter (the X server starts it inside, with no entry weston sees).
+void pointerTo(const XServer& x, int left, int top)
+{
+    x.client({"xdotool", "mousemove", "--sync", "1023", "767"});
+    x.client({"xdotool", "mousemove", "--sync", std::to_string(left), std::to_string(top)});
+}
+
 // What a window of the game's size on X shows: the corner of weston's output, where the kiosk
 // shell puts the frame. weston draws its pointer where the X server's is, kept beyond that.
 Image clientArea(const Image& output)
@@ -323,7 +331,7 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     const auto [first, shown] = shootClientUntil(
         x, output,
         [&](const Image& p) {
-            x.client({"xdotool", "mousemove", "799", "599"});
+            pointerTo(x, 799, 599);
             return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
         },
         seconds(20));
@@ -473,6 +481,8 @@ std::optional<Place> framePlace(const Image& output)
             left = std::min(left, x);
             right = std::max(right, x);
         }
+        // A frame half drawn, or something else of that blue: not yet.
+        if (right - left < CLIENT_WIDTH - 20) return std::nullopt;
         return Place{left, y, right};
     }
     return std::nullopt;
@@ -511,11 +521,11 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
     for (int attempt = 0; moved->top < 60; ++attempt) {
         ASSERT_LT(attempt, 3) << "the window was not moved below weston's panel";
         const std::string grabX = std::to_string((moved->left + moved->right) / 2);
-        xdotool({"mousemove", grabX, std::to_string(moved->top + 100)});
+        pointerTo(x, (moved->left + moved->right) / 2, moved->top + 100);
         xdotool({"keydown", "super"});
         xdotool({"mousedown", "1"});
-        xdotool({"mousemove", grabX, std::to_string(moved->top + 125)});
-        xdotool({"mousemove", grabX, std::to_string(moved->top + 150)});
+        xdotool({"mousemove", "--sync", grabX, std::to_string(moved->top + 125)});
+        xdotool({"mousemove", "--sync", grabX, std::to_string(moved->top + 150)});
         xdotool({"mouseup", "1"});
         xdotool({"keyup", "super"});
         const int before = moved->top;
@@ -525,12 +535,14 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
                 return moved && moved->top > before;
             },
             seconds(2), milliseconds(50));
-        ASSERT_TRUE(moved) << "the game's window is gone";
+        ASSERT_TRUE(waitFor([&] { return (moved = framePlace(x.screenshot(output))).has_value(); }, seconds(5),
+                            milliseconds(50)))
+            << "the game's window is gone";
     }
     // The close button: the title bar's last, right of its middle. The pointer rests on it before
     // the click, which libdecor takes once the button shows it is under the pointer; on a loaded
     // machine that may come late, and the click is given once more.
-    xdotool({"mousemove", std::to_string(moved->right - 16), std::to_string(moved->top - 12)});
+    pointerTo(x, moved->right - 16, moved->top - 12);
     pause(milliseconds(200));
     xdotool({"click", "1"});
     auto ended = game.waitForEnd(game.pid(), seconds(3));
@@ -538,7 +550,8 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
         xdotool({"click", "1"});
         ended = game.waitForEnd(game.pid(), seconds(10));
     }
-    ASSERT_TRUE(ended) << "still running after the close button";
+    if (!ended) keepPicture(x.screenshot(output), "wayland_close_button");
+    ASSERT_TRUE(ended) << "still running after the close button at " << moved->right - 16 << ", " << moved->top - 12;
     EXPECT_TRUE(ended->exited);
     EXPECT_EQ(ended->code, 0);
     EXPECT_NE(game.log().find(".set_app_id(\"vorlapine\")"), std::string::npos)
@@ -560,7 +573,7 @@ TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
     const auto [first, shown] = shootClientUntil(
         x, output,
         [&](const Image& p) {
-            x.client({"xdotool", "mousemove", "799", "599"});
+            pointerTo(x, 799, 599);
             return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
         },
         seconds(20));
