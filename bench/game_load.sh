@@ -8,10 +8,12 @@
 # each thread (by name, median over the runs) in the game's CPU. Two more phases compare the
 # shipped game in play on a 1920 x 1080 screen under openbox: in its window (window) and
 # fullscreen after F11, its picture scaled by the X server (full); asked for, they put every
-# phase of the run on that screen and desktop.
+# phase of the run on that screen and desktop. The wayland phase plays the shipped game on
+# weston (kiosk shell, software rendering) running on the same Xvfb, the game with DISPLAY
+# unset: side by side with play, it compares Wayland with a bare X server.
 #
 #   bench/game_load.sh [BUILD_DIR] [SECONDS] [RUNS] [PHASE...]
-#                      (build/release, 20, 5, all of play boss over; or window full)
+#                      (build/release, 20, 5, all of play boss over; or window full; or wayland)
 #
 # Pin it for steady figures: taskset -c 13,14 bench/game_load.sh build/release
 set -euo pipefail
@@ -26,11 +28,12 @@ declare -A games=(
   [over]=$build/bench/vorlapine-at-game-over
   [window]=$build/win/vorlapine
   [full]=$build/win/vorlapine
+  [wayland]=$build/win/vorlapine
 )
 phases=("$@")
 [ ${#phases[@]} -gt 0 ] || phases=(play boss over)
 for phase in "${phases[@]}"; do
-  [ -n "${games[$phase]:-}" ] || { echo "game_load: no phase $phase (play, boss, over, window, full)" >&2; exit 1; }
+  [ -n "${games[$phase]:-}" ] || { echo "game_load: no phase $phase (play, boss, over, window, full, wayland)" >&2; exit 1; }
   [ -x "${games[$phase]}" ] || { echo "game_load: no executable at ${games[$phase]}" >&2; exit 1; }
 done
 
@@ -46,6 +49,7 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
+weston_pid=
 game_pid=
 stop_game() {
   # It closes its window as on a window manager's request; wait for it.
@@ -57,6 +61,10 @@ stop_game() {
 }
 cleanup() {
   stop_game
+  if [ -n "$weston_pid" ]; then
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+  fi
   if [ -n "$wm_pid" ]; then
     kill "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
@@ -87,6 +95,22 @@ if [ -n "$desktop" ]; then
   done
 fi
 
+# weston with a seat (its X11 backend's), on the same server, for the wayland phase.
+wayland_env=()
+for phase in "${phases[@]}"; do
+  if [ "$phase" = wayland ] && [ -z "$weston_pid" ]; then
+    mkdir -m 700 "$work/runtime"
+    DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime weston --socket vorlapine-bench --idle-time=0 --no-config \
+      --backend=x11-backend.so --use-pixman --shell=kiosk-shell.so --width=800 --height=600 >/dev/null 2>&1 &
+    weston_pid=$!
+    wayland_env=(-u DISPLAY XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=vorlapine-bench)
+    for _ in $(seq 100); do
+      env "${wayland_env[@]}" weston-info >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+  fi
+done
+
 # "TASK NAME TICKS" for every thread of the game: "main" for the thread that runs WinMain,
 # "started" for the threads the game started itself (they carry the program's name), else
 # the name SDL gave it (SDLAudioP2: the audio device).
@@ -106,7 +130,11 @@ thread_ticks() {
 # "PHASE NAME PERCENT_OF_THE_GAME" to shares.
 measure() {
   local phase=$1
-  DISPLAY=$display SDL_AUDIODRIVER=dummy "${games[$phase]}" &
+  if [ "$phase" = wayland ]; then
+    env "${wayland_env[@]}" SDL_AUDIODRIVER=dummy "${games[$phase]}" &
+  else
+    DISPLAY=$display SDL_AUDIODRIVER=dummy "${games[$phase]}" &
+  fi
   game_pid=$!
   sleep 1  # start-up is not the game's pace
   if [ "$phase" = full ]; then

@@ -116,6 +116,7 @@ class Background {
 public:
     Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath);
     bool running() const { return process_.running(); }  // false once it has ended by itself
+    pid_t pid() const { return process_.pid(); }
 
 private:
     Process process_;

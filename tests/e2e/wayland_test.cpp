@@ -1,11 +1,17 @@
 // The game on Wayland alone (no X server named): Debian's weston, headless and without a seat,
-// and on an X11 backend that gives it a seat, in a window and fullscreen.
+// and on an X11 backend that gives it a seat: played as on X, in a window and fullscreen, and
+// standing still while weston does not ask for its frames.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 
 #include "game_view.h"
@@ -21,11 +27,9 @@ public:
     // `env` is weston's own: DISPLAY for an X11 backend.
     Weston(const WorkDir& dir, const std::vector<std::string>& backend, Environment env)
         : runtime_(dir.file("runtime")),
-          shots_(dir.file("screens")),
           process_(command(dir, backend), env.set("XDG_RUNTIME_DIR", runtime_).unset("WAYLAND_DISPLAY"),
                    dir.file("weston.log"))
     {
-        std::filesystem::create_directory(shots_);
         const bool up = waitFor([&] { return run({"weston-info"}, clients(), seconds(5)).status == 0; }, seconds(15),
                                 milliseconds(50));
         if (!up) throw std::runtime_error("weston did not start; see weston.log");
@@ -44,23 +48,35 @@ public:
         return run({"weston-info"}, clients()).out.find("interface: 'wl_seat'") != std::string::npos;
     }
 
-    // The whole output, through weston's screenshooter (allowed with --debug).
-    Image screenshot() const
+    pid_t pid() const { return process_.pid(); }
+    const std::string& runtime() const { return runtime_; }
+
+    // The X window of an X11 backend, which shows weston's whole output exactly as it draws it.
+    // (weston-screenshooter gives an all-black picture of shared-memory XRGB surfaces.)
+    static unsigned long output(const XServer& x)
     {
-        for (const auto& old : std::filesystem::directory_iterator(shots_)) std::filesystem::remove(old.path());
-        // The screenshooter writes into the folder it runs in.
-        const Outcome shot = run({"sh", "-c", "cd \"$1\" && exec weston-screenshooter", "sh", shots_}, clients());
-        for (const auto& file : std::filesystem::directory_iterator(shots_)) {
-            const Outcome converted = run({"convert", file.path().string(), "-depth", "8", "ppm:-"});
-            if (converted.status == 0) return parsePpm(converted.out);
-        }
-        throw std::runtime_error("weston-screenshooter made no picture: " + shot.err);
+        unsigned long found = 0;
+        waitFor(
+            [&] {
+                // Named in _NET_WM_NAME alone, which xdotool's search does not read.
+                const Outcome tree = x.client({"xwininfo", "-root", "-children"});
+                std::istringstream lines(tree.out);
+                std::string line;
+                while (std::getline(lines, line)) {
+                    if (line.find("\"Weston Compositor") != std::string::npos)
+                        found = std::stoul(line.substr(line.find("0x")), nullptr, 16);
+                }
+                return found != 0;
+            },
+            seconds(10), milliseconds(50));
+        if (found == 0) throw std::runtime_error("weston's X window did not show");
+        return found;
     }
 
 private:
     static std::vector<std::string> command(const WorkDir& dir, const std::vector<std::string>& backend)
     {
-        requireTools({{"weston", "weston"}, {"weston-info", "weston"}, {"convert", "imagemagick"}});
+        requireTools({{"weston", "weston"}, {"weston-info", "weston"}});
         mkdir(dir.file("runtime").c_str(), 0700);
         std::vector<std::string> argv = {"weston", "--socket", SOCKET, "--idle-time=0", "--no-config"};
         argv.insert(argv.end(), backend.begin(), backend.end());
@@ -68,7 +84,6 @@ private:
     }
 
     std::string runtime_;
-    std::string shots_;
     Background process_;
 };
 
@@ -108,8 +123,7 @@ TEST(Wayland, BesideAnXDisplayThatRefusesTheGamePlaysOnWaylandAndWritesNothing)
     WorkDir dir;
     XServer x(dir);
     Weston weston(dir,
-                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--debug", "--width=800",
-                   "--height=600"},
+                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--width=800", "--height=600"},
                   x.environment());
     ASSERT_TRUE(weston.hasSeat());
     WorkDir guardedDir;
@@ -121,7 +135,8 @@ TEST(Wayland, BesideAnXDisplayThatRefusesTheGamePlaysOnWaylandAndWritesNothing)
         .unset("SDL_VIDEODRIVER")
         .set("SDL_AUDIODRIVER", "dummy");
     Process game(Launch{{gamePath()}, env, dir.file("game.log")});
-    const bool shown = waitFor([&] { return readScore(weston.screenshot()) == 0; }, seconds(20), milliseconds(100));
+    const bool shown =
+        waitFor([&] { return readScore(x.screenshot(Weston::output(x))) == 0; }, seconds(20), milliseconds(100));
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.output();
     game.signal(SIGTERM);
     const auto ended = game.waitForEnd(seconds(10));
@@ -137,8 +152,7 @@ TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
     XServer x(dir);
     // The kiosk shell gives the one window the whole 800 x 600 output: the picture is at (0, 0).
     Weston weston(dir,
-                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--debug", "--width=800",
-                   "--height=600"},
+                  {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so", "--width=800", "--height=600"},
                   x.environment());
     ASSERT_TRUE(weston.hasSeat());
     Game::Options options;
@@ -151,7 +165,7 @@ TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
     Image picture;
     const bool shown = waitFor(
         [&] {
-            picture = weston.screenshot();
+            picture = x.screenshot(Weston::output(x));
             return shows(picture);
         },
         seconds(20), milliseconds(100));
@@ -174,14 +188,13 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
 {
     WorkDir dir;
     XServer x(dir);
-    Weston weston(dir, {"--backend=x11-backend.so", "--use-pixman", "--debug", "--width=1000", "--height=700"},
-                  x.environment());
+    Weston weston(dir, {"--backend=x11-backend.so", "--use-pixman", "--width=1000", "--height=700"}, x.environment());
     ASSERT_TRUE(weston.hasSeat());
     Game::Options options;
     options.environment = weston.clients();
     Game game(x, dir, options);
     const auto windowShows = [&] {
-        const Image p = weston.screenshot();
+        const Image p = x.screenshot(Weston::output(x));
         for (int y = 0; y < p.height; y += 4)
             for (int x = 0; x < p.width; x += 4)
                 if (p.at(x, y) == HUD_RGB) return true;
@@ -196,7 +209,7 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
     Image shot;
     EXPECT_TRUE(waitFor(
         [&] {
-            shot = weston.screenshot();
+            shot = x.screenshot(Weston::output(x));
             return fullscreen(shot);
         },
         seconds(10), milliseconds(100)))
@@ -206,7 +219,7 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
     // A window again: weston's desktop shows around it.
     EXPECT_TRUE(waitFor(
         [&] {
-            const Image p = weston.screenshot();
+            const Image p = x.screenshot(Weston::output(x));
             return !fullscreen(p) && p.width == 1000 && p.at(995, 695) != 0;
         },
         seconds(10), milliseconds(100)))
@@ -218,4 +231,369 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
     EXPECT_EQ(ended->code, 0);
 }
 
+namespace {
+
+// The kiosk shell gives the one window the whole 800 x 600 output: the frame is at its corner.
+const std::vector<std::string> KIOSK = {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
+                                        "--width=800", "--height=600"};
+
+// The X server's pointer brought into weston's window from outside it: weston follows it only
+// once it has seen it enter (the X server starts it inside, with no entry weston sees).
+void pointerTo(const XServer& x, int left, int top)
+{
+    x.client({"xdotool", "mousemove", "--sync", "1023", "767"});
+    x.client({"xdotool", "mousemove", "--sync", std::to_string(left), std::to_string(top)});
+}
+
+// What a window of the game's size on X shows: the corner of weston's output, where the kiosk
+// shell puts the frame. weston draws its pointer where the X server's is, kept beyond that.
+Image clientArea(const Image& output)
+{
+    Image area;
+    area.width = std::min(CLIENT_WIDTH, output.width);
+    area.height = std::min(CLIENT_HEIGHT, output.height);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) area.pixels.push_back(output.at(x, y));
+    return area;
+}
+
+Image shootClient(const XServer& x, unsigned long output) { return clientArea(x.screenshot(output)); }
+
+std::pair<Image, bool> shootClientUntil(const XServer& x, unsigned long output,
+                                        const std::function<bool(const Image&)>& done, milliseconds timeout)
+{
+    Image last;
+    const bool held = waitFor(
+        [&] {
+            last = shootClient(x, output);
+            return done(last);
+        },
+        timeout, milliseconds(10));
+    return {last, held};
+}
+
+// The frame as the game draws it on X, pixel for pixel: the player, the score line and the
+// enemies on the sky, nothing else.
+void expectTheFrameAsOnX(const Image& picture)
+{
+    const auto score = readScore(picture);
+    ASSERT_TRUE(score) << "no score line";
+    const TextPixels line = hudText(scoreLine(*score), 400, 10);
+    EXPECT_TRUE(compareText(picture, line).exact()) << "the score line";
+    const auto player = findPlayer(picture);
+    ASSERT_TRUE(player) << "no player";
+    EXPECT_TRUE(player->overlap.exact()) << "the player at " << player->x << ", " << player->y;
+    std::vector<Box> drawn = {{player->x, player->y, player->x + 117, player->y + 24},
+                              {line.left, line.top, line.right, line.bottom}};
+    for (const Found& enemy : findEnemies(picture)) {
+        drawn.push_back({enemy.x, enemy.y, enemy.x + 39, enemy.y + 46});
+    }
+    EXPECT_EQ(pixelsOffSky(picture, drawn), 0);
+}
+
+// A shot leaves the player's front and flies 20 pixels a tick.
+std::optional<Found> findShot(const Image& picture, const PlayerView& player)
+{
+    return findSprite(picture, asset("bullet.bmp"), range(player.x + 118, CLIENT_WIDTH - 1, 20), {player.y + 10}, 0.9,
+                      30);
+}
+
+// A game instance other than `old` on this weston (a relaunched game), found in /proc.
+std::optional<pid_t> otherInstance(pid_t old, const std::string& runtime)
+{
+    DIR* folder = opendir("/proc");
+    if (folder == nullptr) return std::nullopt;
+    std::optional<pid_t> found;
+    while (const dirent* entry = readdir(folder)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0 || pid == old) continue;
+        std::ifstream comm(procFile(pid, "comm"));
+        std::string name;
+        std::getline(comm, name);
+        if (name != "vorlapine") continue;
+        std::ifstream environ(procFile(pid, "environ"));
+        const std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+        if (all.find("XDG_RUNTIME_DIR=" + runtime + '\0') != std::string::npos) found = pid;
+    }
+    closedir(folder);
+    return found;
+}
+
+TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Weston weston(dir, KIOSK, x.environment());
+    Game::Options options;
+    options.environment = weston.clients();
+    Game game(x, dir, options);
+    const unsigned long output = Weston::output(x);
+    const auto [first, shown] = shootClientUntil(
+        x, output,
+        [&](const Image& p) {
+            pointerTo(x, 799, 599);
+            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
+        },
+        seconds(20));
+    keepPicture(first, "wayland_first");
+    ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
+    expectTheFrameAsOnX(first);
+
+    // The arrows fly the figure: down, between the enemies' rows at 100 and 200, then right.
+    for (int taps = 0;; ++taps) {
+        const auto player = findPlayer(shootClient(x, output));
+        ASSERT_TRUE(player) << "no player";
+        if (player->y >= 150) {
+            EXPECT_LE(player->y, 170);
+            break;
+        }
+        ASSERT_LT(taps, 40) << "Down did not fly the player down";
+        // Longer than one controls tick, so that the tick sees the key down once or twice.
+        x.keyDown("Down");
+        pause(milliseconds(45));
+        x.keyUp("Down");
+        pause(milliseconds(40));
+    }
+    x.keyDown("Right");
+    const auto [right, flown] = shootClientUntil(
+        x, output,
+        [](const Image& p) {
+            const auto player = findPlayer(p);
+            return player && player->x >= 100;
+        },
+        seconds(10));
+    x.keyUp("Right");
+    ASSERT_TRUE(flown) << "Right did not fly the player right";
+
+    // Space fires a shot that flies right from the player.
+    pause(milliseconds(300));
+    const auto player = findPlayer(shootClient(x, output));
+    ASSERT_TRUE(player);
+    x.tap("space");
+    std::vector<int> xs;
+    const auto [shotPicture, fired] = shootClientUntil(
+        x, output,
+        [&](const Image& p) {
+            if (const auto shot = findShot(p, *player)) xs.push_back(shot->x);
+            return xs.size() >= 2 && xs.back() > xs.front();
+        },
+        seconds(5));
+    keepPicture(shotPicture, "wayland_space");
+    ASSERT_TRUE(fired) << "no shot seen flying right of the player";
+
+    // weston stopped for 2.5 s asks for no frames: the game draws none and stands still, where
+    // 2.5 s of play would fly every enemy 650 pixels.
+    pause(milliseconds(1500));  // the shot gone
+    const Image before = shootClient(x, output);
+    const std::vector<Found> enemiesBefore = findEnemies(before);
+    ASSERT_EQ(kill(weston.pid(), SIGSTOP), 0);
+    pause(milliseconds(2500));
+    ASSERT_EQ(kill(weston.pid(), SIGCONT), 0);
+    pause(milliseconds(100));
+    const Image after = shootClient(x, output);
+    keepPicture(before, "wayland_before_stop");
+    keepPicture(after, "wayland_after_stop");
+    // Enemies fly 5 pixels a frame, wrapping at -40: 2.5 s of play is 650 pixels. The sky
+    // drifts on a timer, which goes on as it does in a minimised window on X.
+    const auto distances = [](const std::vector<Found>& from, const std::vector<Found>& to) {
+        std::vector<int> distances;
+        for (const Found& enemy : to) {
+            const auto same = std::find_if(from.begin(), from.end(), [&](const Found& e) { return e.y == enemy.y; });
+            if (same != from.end()) distances.push_back(same->x - enemy.x);
+        }
+        return distances;
+    };
+    const std::vector<int> stopped = distances(enemiesBefore, findEnemies(after));
+    EXPECT_GE(stopped.size(), 2u) << "too few enemies in both pictures to compare";
+    for (const int distance : stopped) {
+        // A few hundred milliseconds of play: until the game takes its window for hidden, and after.
+        EXPECT_GE(distance, 0);
+        EXPECT_LE(distance, 200) << "the game played on while weston asked for no frames";
+    }
+    // And then it goes on where it was.
+    pause(seconds(1));
+    const Image goingOn = shootClient(x, output);
+    const std::vector<int> moving = distances(findEnemies(after), findEnemies(goingOn));
+    // (An enemy may have run into the player by then: the game is over.)
+    if (!showsGameOver(goingOn)) {
+        EXPECT_TRUE(std::any_of(moving.begin(), moving.end(), [](int d) { return d != 0; }))
+            << "the game did not go on";
+        expectTheFrameAsOnX(goingOn);
+    }
+
+    // A game over, and Enter starts the new game, on Wayland too.
+    // An enemy flying over the player hides it for a moment: steering then starts again.
+    Image over = shootClient(x, output);
+    for (int attempt = 0; !showsGameOver(over) && attempt < 5; ++attempt) {
+        try {
+            steerIntoFirstEnemyRow(x, output);
+        } catch (const std::runtime_error&) {
+            pause(milliseconds(200));
+            over = shootClient(x, output);
+            continue;
+        }
+        x.keyDown("Right");
+        over = shootClientUntil(x, output, showsGameOver, seconds(20)).first;
+        x.keyUp("Right");
+    }
+    const bool ended = showsGameOver(over);
+    keepPicture(over, "wayland_game_over");
+    ASSERT_TRUE(ended) << "flying right never touched the enemy";
+    x.tap("Return");
+    const auto firstEnd = game.waitForEnd(game.pid(), seconds(10));
+    ASSERT_TRUE(firstEnd) << "the first game did not end after Enter";
+    EXPECT_TRUE(firstEnd->exited);
+    EXPECT_EQ(firstEnd->code, 0);
+    const auto [fresh, again] = shootClientUntil(
+        x, output,
+        [](const Image& p) { return !showsGameOver(p) && readScore(p) == 0 && findSkyShift(p).second >= 0.9; },
+        seconds(20));
+    keepPicture(fresh, "wayland_new_game");
+    ASSERT_TRUE(again) << "no new game on weston's output; " << game.log();
+    expectTheFrameAsOnX(fresh);
+
+    // SIGTERM ends the new one with 0 as well.
+    const auto second = otherInstance(game.pid(), weston.runtime());
+    ASSERT_TRUE(second) << "the new game's process was not found";
+    ASSERT_EQ(kill(*second, SIGTERM), 0);
+    const auto secondEnd = game.waitForEnd(*second, seconds(10));
+    ASSERT_TRUE(secondEnd) << "the new game is still running after SIGTERM";
+    EXPECT_TRUE(secondEnd->exited);
+    EXPECT_EQ(secondEnd->code, 0);
+}
+
+// Where the game's frame is on weston's output: its top row is the first with the sky's top
+// blue across most of the frame; nullopt while there is none.
+struct Place {
+    int left, top, right;
+};
+std::optional<Place> framePlace(const Image& output)
+{
+    for (int y = 0; y + 40 < output.height; ++y) {
+        int blue = 0;
+        for (int x = 0; x < output.width; ++x) blue += output.at(x, y) == HUD_RGB;
+        if (blue < CLIENT_WIDTH / 2) continue;
+        // Below the score line the rows are the blue but for a few stars.
+        int left = output.width;
+        int right = -1;
+        for (int x = 0; x < output.width; ++x) {
+            if (output.at(x, y + 40) != HUD_RGB) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        // A frame half drawn, or something else of that blue: not yet.
+        if (right - left < CLIENT_WIDTH - 20) return std::nullopt;
+        return Place{left, y, right};
+    }
+    return std::nullopt;
+}
+
+TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName)
+{
+    WorkDir dir;
+    XServer x(dir);
+    // weston's desktop shell: a window among others, with the title bar libdecor draws.
+    Weston weston(dir, {"--backend=x11-backend.so", "--use-pixman", "--width=1000", "--height=700"}, x.environment());
+    Game::Options options;
+    options.environment = weston.clients();
+    // What the game says to the compositor, in its log.
+    options.environment.set("WAYLAND_DEBUG", "client");
+    // Under another file name, which SDL would otherwise give as the app id.
+    options.executable = dir.file("renamed-game");
+    std::filesystem::copy_file(gamePath(), options.executable);
+    std::filesystem::permissions(options.executable, std::filesystem::perms::owner_all);
+    Game game(x, dir, options);
+    const unsigned long output = Weston::output(x);
+    std::optional<Place> place;
+    ASSERT_TRUE(
+        waitFor([&] { return (place = framePlace(x.screenshot(output))).has_value(); }, seconds(20), milliseconds(100)))
+        << "the game's window never showed";
+    // weston places a window anywhere below its 32-pixel panel, the 24-pixel title bar maybe
+    // under it: such a window is moved down first (Super and a drag; tried again where weston
+    // missed the drag).
+    const auto xdotool = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        x.client(argv);
+        pause(milliseconds(100));
+    };
+    std::optional<Place> moved = place;
+    for (int attempt = 0; moved->top < 60; ++attempt) {
+        ASSERT_LT(attempt, 3) << "the window was not moved below weston's panel";
+        const std::string grabX = std::to_string((moved->left + moved->right) / 2);
+        pointerTo(x, (moved->left + moved->right) / 2, moved->top + 100);
+        xdotool({"keydown", "super"});
+        xdotool({"mousedown", "1"});
+        xdotool({"mousemove", "--sync", grabX, std::to_string(moved->top + 125)});
+        xdotool({"mousemove", "--sync", grabX, std::to_string(moved->top + 150)});
+        xdotool({"mouseup", "1"});
+        xdotool({"keyup", "super"});
+        const int before = moved->top;
+        waitFor(
+            [&] {
+                moved = framePlace(x.screenshot(output));
+                return moved && moved->top > before;
+            },
+            seconds(2), milliseconds(50));
+        ASSERT_TRUE(waitFor([&] { return (moved = framePlace(x.screenshot(output))).has_value(); }, seconds(5),
+                            milliseconds(50)))
+            << "the game's window is gone";
+    }
+    // The close button: the title bar's last, right of its middle. The pointer rests on it before
+    // the click, which libdecor takes once the button shows it is under the pointer; on a loaded
+    // machine that may come late, and the click is given once more.
+    pointerTo(x, moved->right - 16, moved->top - 12);
+    pause(milliseconds(200));
+    xdotool({"click", "1"});
+    auto ended = game.waitForEnd(game.pid(), seconds(3));
+    if (!ended) {
+        xdotool({"click", "1"});
+        ended = game.waitForEnd(game.pid(), seconds(10));
+    }
+    if (!ended) keepPicture(x.screenshot(output), "wayland_close_button");
+    ASSERT_TRUE(ended) << "still running after the close button at " << moved->right - 16 << ", " << moved->top - 12;
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_NE(game.log().find(".set_app_id(\"vorlapine\")"), std::string::npos)
+        << "the window's app id is not the desktop entry's name";
+}
+
+// Where no shared buffer can be had (its memfd_create refused), the window is SDL's renderer's, drawn
+// as before: the same picture.
+TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Weston weston(dir, KIOSK, x.environment());
+    Game::Options options;
+    options.environment = weston.clients();
+    options.environment.set("LD_PRELOAD", E2E_MEMFD_REFUSED);
+    Game game(x, dir, options);
+    const unsigned long output = Weston::output(x);
+    const auto [first, shown] = shootClientUntil(
+        x, output,
+        [&](const Image& p) {
+            pointerTo(x, 799, 599);
+            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
+        },
+        seconds(20));
+    keepPicture(first, "wayland_without_shared_memory");
+    ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
+    expectTheFrameAsOnX(first);
+    // The frames keep coming.
+    const bool moved = shootClientUntil(
+                           x, output, [&](const Image& p) { return p.pixels != first.pixels; }, seconds(5))
+                           .second;
+    EXPECT_TRUE(moved) << "the picture stood still";
+    // No buffer of ours was made: what runs is SDL's own way.
+    const std::string maps = readFile(procFile(game.pid(), "maps"));
+    EXPECT_EQ(maps.find("memfd:vorlapine-frame"), std::string::npos);
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    const auto ended = game.waitForEnd(game.pid(), seconds(10));
+    ASSERT_TRUE(ended) << "still running after SIGTERM";
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0);
+}
+
+}  // namespace
 }  // namespace e2e

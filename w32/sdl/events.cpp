@@ -132,6 +132,7 @@ void platformPumpEvents(int timeoutMs)
         handleEvent(event);
         got = SDL_PollEvent(&event);
     }
+    settleWaylandWindows();
     sendPadRepeats();
     // A termination signal interrupts the wait; it is taken as SDL's quit event was.
     if (takeTerminationRequest()) userQuitRequest();

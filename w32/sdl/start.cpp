@@ -21,12 +21,12 @@ constexpr int DISPLAY_ANSWER_MS = 5000;
 
 bool haveDisplay = false;
 
-// SDL 2 has no plain-memory window surface on Wayland: there it must come through SDL's
-// renderer, or the window never gets a picture and never shows.
-void waylandSurfaceHint()
+// A Wayland desktop finds the game's icon and menu entry by the window's app id, which is the
+// desktop entry's name; SDL 2.26 takes it from here (else from the executable's file name).
+void waylandAppId()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    if (SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS") == nullptr && SDL_getenv("SDL_VIDEO_X11_WMCLASS") == nullptr)
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vorlapine", 0);
 }
 
 bool startDisplay(std::string* reason)
@@ -57,11 +57,11 @@ bool startDisplay(std::string* reason)
     *reason = startRoomShortage();
     if (!reason->empty()) return false;
     // Events first and video on its own: SDL's words for a failed video start then survive it.
+    waylandAppId();
     SDL_ClearError();
     const bool initialised = SDL_Init(SDL_INIT_EVENTS) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     endX11Probe();
     if (initialised) {
-        waylandSurfaceHint();
         // With no usable display SDL quietly picks a driver that shows nothing; only a driver
         // somebody asked for by name counts then.
         const char* driver = SDL_GetCurrentVideoDriver();

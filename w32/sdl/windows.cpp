@@ -70,9 +70,21 @@ Framebuffer ownSurface(HostWindow& record)
     return surface != nullptr ? pixelsOf(surface) : Framebuffer{};
 }
 
+bool onWayland(const HostWindow& record) { return record.wayland.display != nullptr; }
+
+// Our own pixels at the window's size: SDL's window surface there would be its renderer's.
+Framebuffer waylandSurfaceOf(HostWindow& record)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(record.window, &width, &height);
+    return waylandPixels(record.wayland, width, height);
+}
+
 Framebuffer surfaceOf(HostWindow& record)
 {
     if (scaled(record)) return pixelsOf(record.scaledSurface);
+    if (onWayland(record)) return waylandSurfaceOf(record);
     // Asked for anew each time: a resize replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(record.window);
     if (surface == nullptr) return ownSurface(record);
@@ -121,6 +133,7 @@ void presentOwn(HostWindow& record, const Framebuffer& drawn)
 
 void catchUp(HostWindow& record)
 {
+    if (onWayland(record)) restoreWaylandShown(record.wayland);
     if (record.x11.shown != nullptr) restoreShownFrame(record.x11, surfaceOf(record));
 }
 
@@ -128,6 +141,17 @@ void catchUp(HostWindow& record)
 // HideWindow and DestroyWindow read the window's display through a null pointer. Such a window
 // is left as it is, for the end of the process to take.
 bool sdlHasDisplay() { return SDL_GetNumVideoDisplays() > 0; }
+
+// Set once a window on Wayland could not have frames of ours: from then on windows are made for
+// SDL's renderer (GL), SDL 2's only window surface there. Made without the hint, a window loads
+// no GL at all.
+bool sdlFramesOnWayland = false;
+
+void useSdlFramesOnWayland()
+{
+    sdlFramesOnWayland = true;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+}
 
 }  // namespace
 
@@ -138,10 +162,20 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return 0;
     auto record = std::make_unique<HostWindow>();
-    *record = {SDL_GetWindowID(window), window, {}, nullptr, nullptr, width, height, nullptr};
+    *record = {SDL_GetWindowID(window), window, {}, {}, nullptr, nullptr, width, height, nullptr};
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    const bool known = SDL_GetWindowWMInfo(window, &info) == SDL_TRUE;
+    if (known && info.subsystem == SDL_SYSWM_WAYLAND && !sdlFramesOnWayland &&
+        !startWaylandOutput(info.info.wl.display, info.info.wl.surface, width, height, &record->wayland)) {
+        SDL_DestroyWindow(window);
+        useSdlFramesOnWayland();
+        window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (window == nullptr) return 0;
+        record->id = SDL_GetWindowID(window);
+        record->window = window;
+    }
+    if (known && info.subsystem == SDL_SYSWM_X11) {
         record->x11 = {info.info.x11.display, info.info.x11.window, nullptr, nullptr, {}, {}, width, height};
         // Floods of X events are cut down inside SDL's own loop.
         boundX11Queue(info.info.x11.display);
@@ -159,6 +193,7 @@ void platformDestroyWindow(std::uint32_t id)
     stopScaled(record);
     stopConverting(record.converted);
     if (record.x11.display != nullptr) forgetX11Output(record.x11);
+    forgetWaylandOutput(record.wayland);
     if (sdlHasDisplay()) SDL_DestroyWindow(record.window);
     windows.erase(at);
 }
@@ -167,6 +202,8 @@ void platformShowWindow(std::uint32_t id, bool show)
 {
     HostWindow* record = find(id);
     if (record == nullptr) return;
+    // A frame asked for before may never be answered: the window is seen again once it is shown.
+    if (onWayland(*record) && resetWaylandFrames(record->wayland)) record->wayland.seenAgain = true;
     if (show) {
         if (record->x11.display != nullptr) mapX11Window(record->x11.display, record->x11.window);
         SDL_ShowWindow(record->window);
@@ -203,22 +240,54 @@ void platformCatchUpSurface(std::uint32_t id)
 std::uint32_t* platformTakeSharedPixels(std::uint32_t id, int width, int height)
 {
     HostWindow* record = find(id);
-    return record != nullptr ? takeSharedPixels(record->x11, width, height) : nullptr;
+    if (record == nullptr) return nullptr;
+    if (onWayland(*record)) return takeWaylandPixels(record->wayland, width, height);
+    return takeSharedPixels(record->x11, width, height);
 }
 
-bool platformGiveSharedPixels(std::uint32_t* pixels) { return giveSharedPixels(pixels); }
+bool platformGiveSharedPixels(std::uint32_t* pixels) { return giveWaylandPixels(pixels) || giveSharedPixels(pixels); }
 
-bool platformIsSharedPixels(const std::uint32_t* pixels) { return isSharedPixels(pixels); }
+bool platformIsSharedPixels(const std::uint32_t* pixels) { return isWaylandPixels(pixels) || isSharedPixels(pixels); }
 
-void platformHoldSharedFrame(const SharedFrame& frame) { holdSharedFrame(frame); }
+void platformHoldSharedFrame(const SharedFrame& frame)
+{
+    holdWaylandFrame(frame);
+    holdSharedFrame(frame);
+}
 
-void platformDropSharedFrame(const SharedFrame& frame) { dropSharedFrame(frame); }
+void platformDropSharedFrame(const SharedFrame& frame)
+{
+    if (!dropWaylandFrame(frame)) dropSharedFrame(frame);
+}
+
+namespace {
+
+void presentOnWayland(HostWindow& record, const SharedFrame& frame)
+{
+    const Framebuffer drawn = waylandSurfaceOf(record);
+    if (frame.pixels != nullptr && presentWaylandFrame(record.wayland, frame)) {
+        if (isWaylandPixelsTaken(frame.pixels)) catchUp(record);
+        return;
+    }
+    restoreWaylandShown(record.wayland);
+    if (frame.pixels != nullptr) {
+        copySharedFrame(drawn, frame);
+        platformDropSharedFrame(frame);
+    }
+    presentWaylandPixels(record.wayland);
+}
+
+}  // namespace
 
 void platformPresent(std::uint32_t id, const SharedFrame& frame)
 {
     HostWindow* record = find(id);
     if (record == nullptr) {
-        dropSharedFrame(frame);
+        platformDropSharedFrame(frame);
+        return;
+    }
+    if (onWayland(*record)) {
+        presentOnWayland(*record, frame);
         return;
     }
     if (frame.pixels != nullptr && presentSharedFrame(record->x11, frame)) {
@@ -272,6 +341,15 @@ void noteWindowChange(std::uint32_t id)
         stopScaled(*record);
         record->windowedWidth = width;
         record->windowedHeight = height;
+    }
+}
+
+void settleWaylandWindows()
+{
+    const std::uint64_t now = SDL_GetTicks64();
+    for (const auto& record : windows) {
+        const int change = settleWaylandOutput(record->wayland, now);
+        if (change != 0) userMinimized(record->id, change > 0);
     }
 }
 
