@@ -174,6 +174,10 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
         if (window == nullptr) return 0;
         record->id = SDL_GetWindowID(window);
         record->window = window;
+    } else if (known && info.subsystem == SDL_SYSWM_WAYLAND && !sdlFramesOnWayland) {
+        // SDL loads EGL for every window on Wayland, and with it Mesa's software driver (7 MB
+        // resident here); frames of our own never use it. LLVM, which it brought, stays mapped.
+        SDL_GL_UnloadLibrary();
     }
     if (known && info.subsystem == SDL_SYSWM_X11) {
         record->x11 = {info.info.x11.display, info.info.x11.window, nullptr, nullptr, {}, {}, width, height};
