@@ -54,10 +54,12 @@ inline constexpr std::uint32_t AUDIO_RATE = 44100;
 // can be made.
 bool platformStart(std::string* failure);
 
-// A hidden, resizable window with the given client size; 0 when it cannot be made. With
-// useDefaultPosition the desktop places it, otherwise (x, y) is its client area's corner. What
-// the platform needs to know of it (its kind of display, say) is decided here, once.
-std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width, int height);
+// A hidden, resizable window with the given client size; 0, with the cause in words, when it
+// cannot be made. With useDefaultPosition the desktop places it, otherwise (x, y) is its client
+// area's corner. What the platform needs to know of it (its kind of display, say) is decided
+// here, once.
+std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width, int height,
+                                   std::string* failure);
 void platformDestroyWindow(std::uint32_t window);
 void platformShowWindow(std::uint32_t window, bool show);
 // The size of the client area as it is now (after any resize by the user); 0 x 0 for no window.

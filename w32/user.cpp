@@ -46,8 +46,10 @@ constexpr std::size_t QUEUE_LIMIT = 10000;
 constexpr int MAX_WAIT_MS = 100;
 constexpr std::uint8_t KEY_DOWN = 0x80;
 constexpr std::uint8_t KEY_TOGGLED = 0x01;
-// The error code of a display that cannot be had, with the platform's words for the cause.
-constexpr DWORD ERROR_NO_DISPLAY = 0x20000000u | 1u;  // bit 29: a code of the subset's own
+// The error codes of a display or a window that cannot be had, with the platform's words for
+// the cause (bit 29: codes of the subset's own).
+constexpr DWORD ERROR_NO_DISPLAY = 0x20000000u | 1u;
+constexpr DWORD ERROR_NO_WINDOW = 0x20000000u | 2u;
 
 struct WindowClass {
     std::string name;
@@ -267,10 +269,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const bool defaultPosition = x == CW_USEDEFAULT;
     const int clientWidth = std::max(1, width - 2 * FRAME_BORDER);
     const int clientHeight = std::max(1, height - 2 * FRAME_BORDER - FRAME_CAPTION);
+    std::string failure;
     const std::uint32_t hostWindow =
         w32::platformCreateWindow(windowName != nullptr ? windowName : "", defaultPosition, x + FRAME_BORDER,
-                                  y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight);
-    if (hostWindow == 0) return nullptr;
+                                  y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight, &failure);
+    if (hostWindow == 0) {
+        w32::setLastError(ERROR_NO_WINDOW, failure);
+        return nullptr;
+    }
 
     auto record = std::make_unique<W32Window>();  // every other field zero: hidden, valid
     record->procedure = windowClass->procedure;

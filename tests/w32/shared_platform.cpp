@@ -39,7 +39,11 @@ bool platformStart(std::string* failure)
     *failure = "no display in the GDI tests";
     return false;
 }
-std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int) { return 0; }
+std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int, std::string* failure)
+{
+    *failure = "no windows on this test platform";
+    return 0;
+}
 void platformDestroyWindow(std::uint32_t) {}
 void platformShowWindow(std::uint32_t, bool) {}
 void platformClientSize(std::uint32_t, int* width, int* height) { *width = *height = 0; }

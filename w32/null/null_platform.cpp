@@ -14,7 +14,11 @@ bool platformStart(std::string* failure)
     return false;
 }
 
-std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int) { return 0; }
+std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int, std::string* failure)
+{
+    *failure = "no display available (this build has no display back end)";
+    return 0;
+}
 
 void platformDestroyWindow(std::uint32_t) {}
 

@@ -143,8 +143,8 @@ void catchUp(HostWindow& record)
 bool sdlHasDisplay() { return SDL_GetNumVideoDisplays() > 0; }
 
 // Set once a window on Wayland could not have frames of ours: from then on windows are made for
-// SDL's renderer (GL), SDL 2's only window surface there. Made without the hint, a window loads
-// no GL at all.
+// SDL's renderer (GL), SDL 2's only window surface there. Made without the hint, a window never
+// draws through GL, though SDL loads it for every window on Wayland.
 bool sdlFramesOnWayland = false;
 
 void useSdlFramesOnWayland()
@@ -153,14 +153,27 @@ void useSdlFramesOnWayland()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
+// SDL's failure to make a window, in words.
+std::uint32_t cannotMake(std::string* failure)
+{
+    const std::string said = sdlWords();
+    *failure = said.empty() ? "SDL cannot make the window" : "SDL cannot make the window (" + said + ")";
+    return 0;
+}
+
 }  // namespace
 
-std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width, int height)
+std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, int x, int y, int width, int height,
+                                   std::string* failure)
 {
-    if (!displayStarted()) return 0;
+    if (!displayStarted()) {
+        *failure = "no display available";
+        return 0;
+    }
     if (useDefaultPosition) x = y = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    SDL_ClearError();
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (window == nullptr) return 0;
+    if (window == nullptr) return cannotMake(failure);
     auto record = std::make_unique<HostWindow>();
     *record = {SDL_GetWindowID(window), window, {}, {}, nullptr, nullptr, width, height, nullptr};
     SDL_SysWMinfo info;
@@ -171,7 +184,7 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
         SDL_DestroyWindow(window);
         useSdlFramesOnWayland();
         window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (window == nullptr) return 0;
+        if (window == nullptr) return cannotMake(failure);
         record->id = SDL_GetWindowID(window);
         record->window = window;
     } else if (known && info.subsystem == SDL_SYSWM_WAYLAND && !sdlFramesOnWayland) {
