@@ -87,6 +87,10 @@ private:
     Background process_;
 };
 
+// The kiosk shell gives the one window the whole 800 x 600 output: the frame is at its corner.
+const std::vector<std::string> KIOSK = {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
+                                        "--width=800", "--height=600"};
+
 struct Request {
     const char* name;
     const char* driver;  // SDL_VIDEODRIVER, or null for none
@@ -115,6 +119,23 @@ TEST_P(WaylandWithoutASeat, TheGameSaysWhatIsMissingAndExitsWithOne)
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandWithoutASeat,
                          ::testing::Values(Request{"WaylandAlone", nullptr}, Request{"WaylandByName", "wayland"}),
                          [](const ::testing::TestParamInfo<Request>& info) { return std::string(info.param.name); });
+
+// A window SDL cannot make (here: no EGL, which SDL 2 loads for every window on Wayland) is a
+// refusal in words, not a failure that reads as success.
+TEST(Wayland, AWindowSdlCannotMakeIsRefusedInOneLine)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Weston weston(dir, KIOSK, x.environment());
+    ASSERT_TRUE(weston.hasSeat());
+    Environment env = weston.clients();
+    env.set("SDL_AUDIODRIVER", "dummy").set("SDL_VIDEO_EGL_DRIVER", dir.file("no-egl.so"));
+    const Outcome outcome = run({gamePath()}, env);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    const std::string form = "vorlapine: cannot open a window: SDL cannot make the window";
+    EXPECT_EQ(outcome.err.rfind(form, 0), 0u) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+}
 
 // Beside an X display that refuses it (it asks for a cookie the game lacks), the game plays on the
 // compositor, and nothing of the refusal reaches stderr.
@@ -233,10 +254,6 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
 
 namespace {
 
-// The kiosk shell gives the one window the whole 800 x 600 output: the frame is at its corner.
-const std::vector<std::string> KIOSK = {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
-                                        "--width=800", "--height=600"};
-
 // The X server's pointer brought into weston's window from outside it: weston follows it only
 // once it has seen it enter (the X server starts it inside, with no entry weston sees).
 void pointerTo(const XServer& x, int left, int top)
@@ -270,6 +287,19 @@ std::pair<Image, bool> shootClientUntil(const XServer& x, unsigned long output,
         },
         timeout, milliseconds(10));
     return {last, held};
+}
+
+// The game's first frame on weston's output (score 0, the sky whole), the pointer kept off the
+// window's decorations meanwhile; false when it never shows.
+std::pair<Image, bool> firstFrameOnWeston(const XServer& x, unsigned long output)
+{
+    return shootClientUntil(
+        x, output,
+        [&](const Image& p) {
+            pointerTo(x, 799, 599);
+            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
+        },
+        seconds(20));
 }
 
 // The frame as the game draws it on X, pixel for pixel: the player, the score line and the
@@ -328,13 +358,7 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     options.environment = weston.clients();
     Game game(x, dir, options);
     const unsigned long output = Weston::output(x);
-    const auto [first, shown] = shootClientUntil(
-        x, output,
-        [&](const Image& p) {
-            pointerTo(x, 799, 599);
-            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
-        },
-        seconds(20));
+    const auto [first, shown] = firstFrameOnWeston(x, output);
     keepPicture(first, "wayland_first");
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
     expectTheFrameAsOnX(first);
@@ -570,13 +594,7 @@ TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
     options.environment.set("LD_PRELOAD", E2E_MEMFD_REFUSED);
     Game game(x, dir, options);
     const unsigned long output = Weston::output(x);
-    const auto [first, shown] = shootClientUntil(
-        x, output,
-        [&](const Image& p) {
-            pointerTo(x, 799, 599);
-            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
-        },
-        seconds(20));
+    const auto [first, shown] = firstFrameOnWeston(x, output);
     keepPicture(first, "wayland_without_shared_memory");
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
     expectTheFrameAsOnX(first);
