@@ -68,28 +68,15 @@ protected:
         if (!inPath("Xvfb") || !inPath("xdotool") || !inPath("import")) {
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
         }
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        server = startChild({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                             "tcp", "-noreset"});
-        close(ready[1]);
-        ASSERT_GT(server.pid, 0);
-        std::string number;
-        const bool told = waitForText(ready[0], "\n", 10000, &number);
-        close(ready[0]);
-        ASSERT_TRUE(told) << "Xvfb did not start: " << readRest(server.err, 100);
-        number.resize(number.find('\n'));
-        display = ':';
-        display += number;
+        std::string failure;
+        server = startXvfb("1024x768x24", &display, &failure);
+        ASSERT_GT(server.pid, 0) << failure;
     }
 
     void TearDown() override
     {
         if (demo.pid > 0) waitForExit(demo, 0);
-        if (server.pid > 0) {
-            kill(server.pid, SIGTERM);
-            waitForExit(server, 5000);
-        }
+        stopChild(server);
     }
 
     void startDemo(const std::vector<std::string>& arguments = {})

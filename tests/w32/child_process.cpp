@@ -140,3 +140,34 @@ bool inPath(const std::string& name)
     }
     return false;
 }
+
+ChildProcess startXvfb(const std::string& screen, std::string* display, std::string* failure)
+{
+    int ready[2];
+    if (pipe(ready) != 0) {
+        *failure = "no pipe for Xvfb's display number";
+        return {};
+    }
+    // Xvfb picks a free display and writes its number once it takes connections.
+    ChildProcess server = startChild(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+    close(ready[1]);
+    std::string number;
+    const bool told = server.pid > 0 && waitForText(ready[0], "\n", 10000, &number);
+    close(ready[0]);
+    if (!told) {
+        *failure = "Xvfb did not start: " + (server.pid > 0 ? readRest(server.err, 100) : std::string("no process"));
+        stopChild(server);
+        return {};
+    }
+    number.resize(number.find('\n'));
+    *display = ":" + number;
+    return server;
+}
+
+void stopChild(ChildProcess& child)
+{
+    if (child.pid <= 0) return;
+    kill(child.pid, SIGTERM);
+    waitForExit(child, 5000);
+}

@@ -24,3 +24,8 @@ std::string readRest(int fd, int timeoutMs);
 int waitForExit(ChildProcess& child, int timeoutMs);
 // Whether an executable of that name is in PATH.
 bool inPath(const std::string& name);
+// A private Xvfb with one screen of the given geometry ("1024x768x24"), started and ready; its
+// display name (":N") goes to *display. pid -1 when it did not start, with the cause in *failure.
+ChildProcess startXvfb(const std::string& screen, std::string* display, std::string* failure);
+// Ends a child started here (SIGTERM, then its exit awaited) if it is running.
+void stopChild(ChildProcess& child);

@@ -1,8 +1,9 @@
 // The blocks live as long as the process, each a memfd mapped here and one wl_buffer over the
-// part of it a window shows. A block the compositor holds (attached, not yet released) is never written: frames are
-// drawn only into released ones. Our listeners are on libwayland's default queue, which SDL's pump dispatches; SDL's
-// wait wakes on the display's descriptor and dispatches them too, but returns only for an event of its own or at its
-// timeout (the game's next timer). Everything here runs on the thread that paints.
+// part of it a window shows. A block the compositor holds (attached, not yet released) is never
+// written: frames are drawn only into released ones. Our listeners are on libwayland's default
+// queue, which SDL's pump dispatches; SDL's wait wakes on the display's descriptor and
+// dispatches them too, but returns only for an event of its own or at its timeout (the game's
+// next timer). Everything here runs on the thread that paints.
 #include "wayland_present.h"
 
 #include <SDL.h>

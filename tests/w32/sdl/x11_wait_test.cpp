@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -25,18 +23,11 @@ protected:
     void SetUp() override
     {
         if (!inPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        server = startChild({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "320x240x24", "-nolisten",
-                             "tcp", "-noreset"});
-        close(ready[1]);
-        ASSERT_GT(server.pid, 0);
-        std::string number;
-        const bool told = waitForText(ready[0], "\n", 10000, &number);
-        close(ready[0]);
-        ASSERT_TRUE(told) << "Xvfb did not start: " << readRest(server.err, 100);
-        number.resize(number.find('\n'));
-        display = XOpenDisplay((":" + number).c_str());
+        std::string name;
+        std::string failure;
+        server = startXvfb("320x240x24", &name, &failure);
+        ASSERT_GT(server.pid, 0) << failure;
+        display = XOpenDisplay(name.c_str());
         ASSERT_NE(display, nullptr);
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
         XSync(display, False);
@@ -51,10 +42,7 @@ protected:
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         if (display != nullptr) XCloseDisplay(display);
-        if (server.pid > 0) {
-            kill(server.pid, SIGTERM);
-            waitForExit(server, 5000);
-        }
+        stopChild(server);
     }
 
     // A message to our own window, left in Xlib's buffer.
