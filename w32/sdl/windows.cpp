@@ -210,6 +210,9 @@ void platformDestroyWindow(std::uint32_t id)
     stopScaled(record);
     stopConverting(record.converted);
     if (record.x11.display != nullptr) forgetX11Output(record.x11);
+    // SDL lets EGL go once more with every window on Wayland; the one this window loaded is gone
+    // already (let go when it was made), and a window drawn by SDL's renderer still needs EGL.
+    if (onWayland(record) && sdlFramesOnWayland) SDL_GL_LoadLibrary(nullptr);
     forgetWaylandOutput(record.wayland);
     if (sdlHasDisplay()) SDL_DestroyWindow(record.window);
     windows.erase(at);
