@@ -91,6 +91,16 @@ private:
 const std::vector<std::string> KIOSK = {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
                                         "--width=800", "--height=600"};
 
+// A termination request ends the game as the close button does: exit code 0.
+void expectSigtermEndsWithZero(Game& game)
+{
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    const auto ended = game.waitForEnd(game.pid(), seconds(10));
+    ASSERT_TRUE(ended) << "still running after SIGTERM";
+    EXPECT_TRUE(ended->exited);
+    EXPECT_EQ(ended->code, 0);
+}
+
 struct Request {
     const char* name;
     const char* driver;  // SDL_VIDEODRIVER, or null for none
@@ -194,12 +204,7 @@ TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
     EXPECT_TRUE(x.windows("Vorlapine", 0, false).empty()) << "the game opened an X window";
 
-    // A termination request closes the window as the close button does.
-    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
-    const auto ended = game.waitForEnd(game.pid(), seconds(10));
-    ASSERT_TRUE(ended) << "still running after SIGTERM";
-    EXPECT_TRUE(ended->exited);
-    EXPECT_EQ(ended->code, 0);
+    expectSigtermEndsWithZero(game);
 }
 
 }  // namespace
@@ -245,11 +250,7 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
         },
         seconds(10), milliseconds(100)))
         << "still fullscreen after F11 again";
-    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
-    const auto ended = game.waitForEnd(game.pid(), seconds(10));
-    ASSERT_TRUE(ended) << "still running after SIGTERM";
-    EXPECT_TRUE(ended->exited);
-    EXPECT_EQ(ended->code, 0);
+    expectSigtermEndsWithZero(game);
 }
 
 namespace {
@@ -606,11 +607,7 @@ TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
     // No buffer of ours was made: what runs is SDL's own way.
     const std::string maps = readFile(procFile(game.pid(), "maps"));
     EXPECT_EQ(maps.find("memfd:vorlapine-frame"), std::string::npos);
-    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
-    const auto ended = game.waitForEnd(game.pid(), seconds(10));
-    ASSERT_TRUE(ended) << "still running after SIGTERM";
-    EXPECT_TRUE(ended->exited);
-    EXPECT_EQ(ended->code, 0);
+    expectSigtermEndsWithZero(game);
 }
 
 }  // namespace

@@ -55,11 +55,13 @@ struct Moves {
 };
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-// Twice the pixels a step where the processor has 32-byte vectors.
-__attribute__((target_clones("avx2", "default")))
+#define W32_CONVERT_AVX2 1
 #endif
-void convertRows(const std::uint32_t* from, int fromPitch, int width, int height, Moves m, std::uint32_t* to,
-                 int pitch)
+
+using ConvertRows = void (*)(const std::uint32_t*, int, int, int, Moves, std::uint32_t*, int);
+
+inline __attribute__((always_inline)) void convertRowsBody(const std::uint32_t* from, int fromPitch, int width,
+                                                           int height, Moves m, std::uint32_t* to, int pitch)
 {
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* source = from + static_cast<std::ptrdiff_t>(y) * fromPitch;
@@ -74,6 +76,32 @@ void convertRows(const std::uint32_t* from, int fromPitch, int width, int height
     }
 }
 
+void convertRowsPlain(const std::uint32_t* from, int fromPitch, int width, int height, Moves m, std::uint32_t* to,
+                      int pitch)
+{
+    convertRowsBody(from, fromPitch, width, height, m, to, pitch);
+}
+
+#ifdef W32_CONVERT_AVX2
+// The same loop with 32-byte vectors: twice the pixels a step.
+__attribute__((target("avx2"))) void convertRowsAvx2(const std::uint32_t* from, int fromPitch, int width, int height,
+                                                     Moves m, std::uint32_t* to, int pitch)
+{
+    convertRowsBody(from, fromPitch, width, height, m, to, pitch);
+}
+#endif
+
+// Chosen when first asked, not by an ifunc at load: a resolver runs before the sanitizers'
+// run time starts.
+ConvertRows chosenConvertRows()
+{
+#ifdef W32_CONVERT_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return convertRowsAvx2;
+#endif
+    return convertRowsPlain;
+}
+
 }  // namespace
 
 bool layoutOfMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, PixelLayout* layout)
@@ -85,6 +113,7 @@ void convertFrame(const Framebuffer& from, const PixelLayout& layout, std::uint3
 {
     const Moves moves = {moveOf(16, layout.red), moveOf(8, layout.green), moveOf(0, layout.blue),
                          belowTopBits(layout.red) | belowTopBits(layout.green) | belowTopBits(layout.blue)};
+    static const ConvertRows convertRows = chosenConvertRows();
     convertRows(from.pixels, from.pitch, from.width, from.height, moves, to, pitch);
 }
 
