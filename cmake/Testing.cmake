@@ -14,10 +14,11 @@ function(vorlapine_test_label variable)
   set(${variable} ${folder} PARENT_SCOPE)
 endfunction()
 
-# vorlapine_test(NAME SOURCES... [LIBS libs...] [ENV vars...])
-# One GoogleTest executable whose cases are registered with CTest, labelled by their folder.
+# vorlapine_test(NAME [SERIAL] SOURCES... [LIBS libs...] [ENV vars...])
+# One GoogleTest executable whose cases are registered with CTest, labelled by their folder;
+# SERIAL cases run with no other test beside them.
 function(vorlapine_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   # The variables go through `cmake -E env`: test discovery splits an ENVIRONMENT list and
@@ -29,7 +30,12 @@ function(vorlapine_test name)
   if(label MATCHES "^(core|w32|win|assets)$")
     add_dependencies(unit-tests ${name})
   endif()
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  else()
+    set(serial FALSE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label})
+    PROPERTIES LABELS ${label} RUN_SERIAL ${serial})
 endfunction()
