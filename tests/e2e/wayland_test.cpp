@@ -290,21 +290,27 @@ std::pair<Image, bool> shootClientUntil(const XServer& x, unsigned long output,
     return {last, held};
 }
 
-// The game's first frame on weston's output (score 0, the sky whole), the pointer kept off the
-// window's decorations meanwhile; false when it never shows.
-std::pair<Image, bool> firstFrameOnWeston(const XServer& x, unsigned long output)
+// Where the player, the score line and the enemies are drawn on the sky.
+std::vector<Box> drawnBoxes(const Image& picture, const PlayerView& player, const TextPixels& line)
 {
-    return shootClientUntil(
-        x, output,
-        [&](const Image& p) {
-            pointerTo(x, 799, 599);
-            return readScore(p) == 0 && findSkyShift(p).second >= 0.9;
-        },
-        seconds(20));
+    std::vector<Box> drawn = {{player.x, player.y, player.x + 117, player.y + 24},
+                              {line.left, line.top, line.right, line.bottom}};
+    for (const Found& enemy : findEnemies(picture)) drawn.push_back({enemy.x, enemy.y, enemy.x + 39, enemy.y + 46});
+    return drawn;
 }
 
-// The frame as the game draws it on X, pixel for pixel: the player, the score line and the
-// enemies on the sky, nothing else.
+// Whether the picture is the frame as the game draws it on X, pixel for pixel: the player, the
+// score line and the enemies on the sky, nothing else.
+bool asOnX(const Image& picture)
+{
+    const auto score = readScore(picture);
+    const auto player = findPlayer(picture);
+    if (!score || !player || !player->overlap.exact()) return false;
+    const TextPixels line = hudText(scoreLine(*score), 400, 10);
+    return compareText(picture, line).exact() && pixelsOffSky(picture, drawnBoxes(picture, *player, line)) == 0;
+}
+
+// The same, each difference told.
 void expectTheFrameAsOnX(const Image& picture)
 {
     const auto score = readScore(picture);
@@ -314,12 +320,30 @@ void expectTheFrameAsOnX(const Image& picture)
     const auto player = findPlayer(picture);
     ASSERT_TRUE(player) << "no player";
     EXPECT_TRUE(player->overlap.exact()) << "the player at " << player->x << ", " << player->y;
-    std::vector<Box> drawn = {{player->x, player->y, player->x + 117, player->y + 24},
-                              {line.left, line.top, line.right, line.bottom}};
-    for (const Found& enemy : findEnemies(picture)) {
-        drawn.push_back({enemy.x, enemy.y, enemy.x + 39, enemy.y + 46});
-    }
-    EXPECT_EQ(pixelsOffSky(picture, drawn), 0);
+    EXPECT_EQ(pixelsOffSky(picture, drawnBoxes(picture, *player, line)), 0);
+}
+
+// weston's output is read from its X window, which weston may be repainting in parts at that
+// moment: a picture of the frame as on X is waited for, one read halfway through a repaint
+// is not taken for the game's.
+std::pair<Image, bool> frameAsOnX(const XServer& x, unsigned long output, const std::function<bool(const Image&)>& also,
+                                  milliseconds timeout)
+{
+    return shootClientUntil(
+        x, output,
+        [&](const Image& p) {
+            pointerTo(x, 799, 599);
+            return also(p) && asOnX(p);
+        },
+        timeout);
+}
+
+// The game's first frame on weston's output (score 0, the sky whole), the pointer kept off the
+// window's decorations meanwhile; false when it never shows.
+std::pair<Image, bool> firstFrameOnWeston(const XServer& x, unsigned long output)
+{
+    return frameAsOnX(
+        x, output, [](const Image& p) { return readScore(p) == 0 && findSkyShift(p).second >= 0.9; }, seconds(20));
 }
 
 // A shot leaves the player's front and flies 20 pixels a tick.
@@ -437,7 +461,10 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     }
     // And then it goes on where it was.
     pause(seconds(1));
-    const Image goingOn = shootClient(x, output);
+    // (A picture read halfway through weston's repaint is not taken.)
+    const Image goingOn = shootClientUntil(
+                              x, output, [](const Image& p) { return showsGameOver(p) || asOnX(p); }, seconds(2))
+                              .first;
     const std::vector<int> moving = distances(findEnemies(after), findEnemies(goingOn));
     // (An enemy may have run into the player by then: the game is over.)
     if (!showsGameOver(goingOn)) {
@@ -469,7 +496,7 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     ASSERT_TRUE(firstEnd) << "the first game did not end after Enter";
     EXPECT_TRUE(firstEnd->exited);
     EXPECT_EQ(firstEnd->code, 0);
-    const auto [fresh, again] = shootClientUntil(
+    const auto [fresh, again] = frameAsOnX(
         x, output,
         [](const Image& p) { return !showsGameOver(p) && readScore(p) == 0 && findSkyShift(p).second >= 0.9; },
         seconds(20));
