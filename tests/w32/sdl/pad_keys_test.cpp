@@ -11,25 +11,19 @@ namespace {
 using w32::PadInputs;
 using w32::PadKeyChanges;
 
-std::vector<WPARAM> pressed(const PadKeyChanges& changes)
+// The keys of the changes, each checked to go the one way.
+std::vector<WPARAM> keysGoing(bool down, const PadKeyChanges& changes)
 {
     std::vector<WPARAM> keys;
     for (int i = 0; i < changes.count; ++i) {
-        EXPECT_TRUE(changes.change[i].down);
+        EXPECT_EQ(changes.change[i].down, down);
         keys.push_back(changes.change[i].key);
     }
     return keys;
 }
 
-std::vector<WPARAM> released(const PadKeyChanges& changes)
-{
-    std::vector<WPARAM> keys;
-    for (int i = 0; i < changes.count; ++i) {
-        EXPECT_FALSE(changes.change[i].down);
-        keys.push_back(changes.change[i].key);
-    }
-    return keys;
-}
+std::vector<WPARAM> pressed(const PadKeyChanges& changes) { return keysGoing(true, changes); }
+std::vector<WPARAM> released(const PadKeyChanges& changes) { return keysGoing(false, changes); }
 
 TEST(PadKeys, ButtonsHoldTheirKeys)
 {
