@@ -53,9 +53,16 @@ TEST_P(DeepColour, ThirtyBitsShowTheFirstFrameExactlyThroughTheVisualsMasks)
     for (const Found& enemy : findEnemies(picture)) drawn.push_back({enemy.x, enemy.y, enemy.x + 39, enemy.y + 46});
     EXPECT_EQ(pixelsOffSky(picture, drawn), 0) << "everywhere else the sky";
 
-    // The frames keep coming: the sky drifts a pixel every 50 ms.
+    // The frames keep coming: the sky drifts a pixel every 50 ms. A read that is not one whole
+    // frame (seen once on a loaded machine: 88% of it one sky) is not taken for one; the next is.
     pause(seconds(1));
-    const ServerPixels later = serverPixels(s.x, s.window);
+    ServerPixels later;
+    waitFor(
+        [&] {
+            later = serverPixels(s.x, s.window);
+            return findSkyShift(later.picture).second > 0.9;
+        },
+        seconds(3));
     const auto [after, laterShare] = findSkyShift(later.picture);
     EXPECT_GT(laterShare, 0.9);
     EXPECT_GE((after - shift + 800) % 800, 5) << "the frames stopped coming";
