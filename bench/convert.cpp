@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pixel_layout.h"
+#include "x11/pixel_layout.h"
 
 namespace {
 

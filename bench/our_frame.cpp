@@ -22,7 +22,7 @@ bool ourFrameStart()
     // The window lives in memory and no sound is heard.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!w32::hostStart()) {
+    if (!w32::startPlatform()) {
         std::fprintf(stderr, "vorlapine-bench: the dummy video driver does not start\n");
         return false;
     }

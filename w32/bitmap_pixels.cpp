@@ -38,10 +38,10 @@ std::uint32_t* allocate(std::size_t count)
 
 }  // namespace
 
-std::uint32_t* takeBitmapPixels(std::uint32_t hostWindow, int width, int height)
+std::uint32_t* takeBitmapPixels(std::uint32_t platformWindow, int width, int height)
 {
-    if (hostWindow != 0) {
-        if (std::uint32_t* shared = platformTakeSharedPixels(hostWindow, width, height)) return shared;
+    if (platformWindow != 0) {
+        if (std::uint32_t* shared = platformTakeSharedPixels(platformWindow, width, height)) return shared;
     }
     return allocate(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }

@@ -6,8 +6,8 @@
 namespace w32 {
 
 // width x height pixels, rows `width` apart, for a bitmap compatible with the DC of the platform
-// window `hostWindow` (0: none, or not a window DC); null when no memory can be had.
-std::uint32_t* takeBitmapPixels(std::uint32_t hostWindow, int width, int height);
+// window `platformWindow` (0: none, or not a window DC); null when no memory can be had.
+std::uint32_t* takeBitmapPixels(std::uint32_t platformWindow, int width, int height);
 // Gives back pixels from takeBitmapPixels.
 void giveBitmapPixels(std::uint32_t* pixels, int width, int height);
 

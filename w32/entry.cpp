@@ -1,5 +1,5 @@
 // The process's start-up code: makes the standard descriptors safe and learns the program's
-// path, starts the host, calls the program's WinMain and ends the process with its result, or
+// path, starts the platform, calls the program's WinMain and ends the process with its result, or
 // with one line when memory runs out.
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,7 +66,7 @@ __attribute__((constructor(101))) void startProcess(int argc, char** argv, char*
 int main(int argc, char** argv)
 {
     // Whether there is a display is WinMain's to learn: CreateWindowExA returns null without one.
-    w32::hostStart();
+    w32::startPlatform();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

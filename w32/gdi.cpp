@@ -84,7 +84,7 @@ void catchUpWindowDc(W32Dc& dc)
 {
     if (!dc.caughtUp) {
         dc.caughtUp = true;
-        if (dc.hostWindow != 0) platformCatchUpSurface(dc.hostWindow);
+        if (dc.platformWindow != 0) platformCatchUpSurface(dc.platformWindow);
     }
     if (held.present.dc == &dc) {
         copySharedFrame(dc.target, held.present.frame);
@@ -109,7 +109,7 @@ bool bitmapToWrite(const W32Bitmap& bitmap, Framebuffer* target)
 // presents the back buffer itself. True when this one was taken so.
 bool leaveToPresent(W32Dc& to, const W32Dc& from, BlitRect rect)
 {
-    if (!to.window || to.hostWindow == 0 || held.present.dc != nullptr || from.window) return false;
+    if (!to.window || to.platformWindow == 0 || held.present.dc != nullptr || from.window) return false;
     const W32Bitmap& bitmap = *from.bitmap;
     if (bitmap.format != PixelFormat::xrgb32 || !platformIsSharedPixels(bitmap.frame.pixels)) return false;
     if (!clipBlit(to.target.width, to.target.height, bitmap.width, bitmap.height, &rect) || rect.x != 0 ||
@@ -221,12 +221,12 @@ W32Bitmap* newBitmap(PixelFormat format, int width, int height)
     return bitmap;
 }
 
-HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow)
+HDC createWindowDc(const Framebuffer& target, std::uint32_t platformWindow)
 {
     W32Dc* dc = newDc(true);
     if (dc == nullptr) return nullptr;
     dc->target = target;
-    dc->hostWindow = hostWindow;
+    dc->platformWindow = platformWindow;
     return dc;
 }
 
@@ -306,8 +306,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     // gives a monochrome bitmap. A window DC (or none) gives the screen format.
     if (model != nullptr && !model->window && model->bitmap->format == PixelFormat::mono)
         return newBitmap(PixelFormat::mono, width, height);
-    const std::uint32_t hostWindow = model != nullptr && model->window ? model->hostWindow : 0;
-    std::uint32_t* pixels = takeBitmapPixels(hostWindow, width, height);
+    const std::uint32_t platformWindow = model != nullptr && model->window ? model->platformWindow : 0;
+    std::uint32_t* pixels = takeBitmapPixels(platformWindow, width, height);
     if (pixels == nullptr) {
         const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         noteFrameShortage({model != nullptr && model->window ? "back buffer" : "bitmap", bytes});

@@ -44,7 +44,7 @@ struct W32Dc {
     w32::GdiHeader header;
     bool window;               // a window DC from createWindowDc, else a memory DC
     w32::Framebuffer target;   // window DCs: the client framebuffer
-    std::uint32_t hostWindow;  // window DCs: the platform window behind it, 0 for none (tests)
+    std::uint32_t platformWindow;  // window DCs: the platform window behind it, 0 for none (tests)
     bool caughtUp;             // window DCs: `target` brought up to what the window shows
     HBITMAP bitmap;            // memory DCs: the selected bitmap, never null
     UINT textAlign;

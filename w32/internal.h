@@ -1,4 +1,4 @@
-// What the files of the Win32 subset share with each other (and with its tests).
+// What the files of the Win32 subset share with each other (and with its tests and the benchmark).
 // The shell never includes this: it sees only w32.h.
 #pragma once
 #include <cstdint>
@@ -15,14 +15,14 @@ namespace w32 {
 // argv[0] while it still names the running file (GetModuleFileNameA gives it from then on).
 void kernelStart(const char* argv0);
 // Sets the calling thread's last error, with words of the subset's own that FormatMessageA
-// gives for that code (a cause the host learned, say).
+// gives for that code (a cause the platform learned, say).
 void setLastError(DWORD code, const std::string& text);
 
 // --- gdi.cpp ---
 
 // A DC that draws into a window's client framebuffer, clipped to it (BeginPaint gives it);
-// `hostWindow` (0 for none) lets its compatible bitmaps be presented straight.
-HDC createWindowDc(const Framebuffer& target, std::uint32_t hostWindow = 0);
+// `platformWindow` (0 for none) lets its compatible bitmaps be presented straight.
+HDC createWindowDc(const Framebuffer& target, std::uint32_t platformWindow = 0);
 // Ends a DC made by createWindowDc (EndPaint calls it before presenting), handing over the
 // frame left to present straight from a shared back buffer, if any.
 SharedFrame deleteWindowDc(HDC dc);
@@ -35,11 +35,11 @@ const Framebuffer* bitmapPixels(HBITMAP bitmap);
 
 // Starts the platform once (then the sound device); later calls only repeat the answer. False
 // when there is no display: then no window can be made, and GetLastError tells why.
-bool hostStart();
+bool startPlatform();
 // The client framebuffer of a window, as drawn so far (for tests and the benchmark).
 Framebuffer windowFramebuffer(HWND window);
 // The platform's window behind a window of ours (0 for none); used by tests to aim events.
-std::uint32_t windowHostId(HWND window);
+std::uint32_t windowPlatformId(HWND window);
 
 // --- winmm.cpp ---
 

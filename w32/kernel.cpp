@@ -329,6 +329,35 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 
 DWORD GetLastError() { return lastError; }
 
+namespace {
+
+// The platform's words for the codes the subset sets, as it words them (an insert kept).
+struct SystemText {
+    DWORD code;
+    const char* text;
+};
+constexpr SystemText SYSTEM_TEXTS[] = {
+    {ERROR_SUCCESS_CODE, "The operation completed successfully."},
+    {ERROR_FILE_NOT_FOUND_CODE, "The system cannot find the file specified."},
+    {ERROR_PATH_NOT_FOUND_CODE, "The system cannot find the path specified."},
+    {ERROR_ACCESS_DENIED_CODE, "Access is denied."},
+    {ERROR_INVALID_HANDLE_CODE, "The handle is invalid."},
+    {ERROR_NOT_ENOUGH_MEMORY_CODE, "Not enough memory resources are available to process this command."},
+    {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small."},
+    {ERROR_BAD_EXE_FORMAT_CODE, "%1 is not a valid Win32 application."},
+};
+
+// Empty for a code the table does not have.
+std::string systemText(DWORD code)
+{
+    for (const SystemText& entry : SYSTEM_TEXTS) {
+        if (entry.code == code) return entry.text;
+    }
+    return {};
+}
+
+}  // namespace
+
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
                      va_list* arguments)
 {
@@ -338,39 +367,7 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
     (void)source;
     (void)languageId;
     (void)arguments;
-    std::string text;
-    if (messageId == lastError && !lastErrorText.empty()) {
-        text = lastErrorText;
-    } else {
-        switch (messageId) {
-        case ERROR_SUCCESS_CODE:
-            text = "The operation completed successfully.";
-            break;
-        case ERROR_FILE_NOT_FOUND_CODE:
-            text = "The system cannot find the file specified.";
-            break;
-        case ERROR_PATH_NOT_FOUND_CODE:
-            text = "The system cannot find the path specified.";
-            break;
-        case ERROR_ACCESS_DENIED_CODE:
-            text = "Access is denied.";
-            break;
-        case ERROR_INVALID_HANDLE_CODE:
-            text = "The handle is invalid.";
-            break;
-        case ERROR_NOT_ENOUGH_MEMORY_CODE:
-            text = "Not enough memory resources are available to process this command.";
-            break;
-        case ERROR_INSUFFICIENT_BUFFER:
-            text = "The data area passed to a system call is too small.";
-            break;
-        case ERROR_BAD_EXE_FORMAT_CODE:
-            text = "%1 is not a valid Win32 application.";  // as the platform words it, its insert kept
-            break;
-        default:
-            break;
-        }
-    }
+    std::string text = messageId == lastError && !lastErrorText.empty() ? lastErrorText : systemText(messageId);
     // As on the platform: the text ends with a line break, and 0 means no text (or no room for it).
     text += "\r\n";
     if (text.size() == 2 || text.size() >= size || buffer == nullptr) {

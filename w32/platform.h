@@ -101,9 +101,20 @@ void platformAudioUnlock();
 
 // --- What the API gives back: called by the platform --------------------------------------------
 
-// A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) for the window that has the
-// keyboard (0: whichever of ours was shown last); queued in arrival order.
-void userKeyInput(std::uint32_t window, UINT message, WPARAM virtualKey, LPARAM keyData);
+// A key going down or up, as the platform tells it: the key message and its key data are the
+// API's to make.
+struct KeyEvent {
+    std::uint32_t window;  // the window that has the keyboard; 0: whichever of ours was shown last
+    WPARAM virtualKey;     // 0: a key the subset does not name, which makes no message
+    bool down;
+    bool repeat;  // an auto-repeat of a key already down
+    bool alt;     // Alt is held, or this is the Alt key itself: a system key
+};
+inline constexpr KeyEvent NO_KEY = {0, 0, false, false, false};
+
+// A key event, queued in arrival order as its key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or
+// WM_SYSKEYUP) for its window.
+void userKeyInput(const KeyEvent& key);
 // The window's close button: WM_CLOSE is sent to it.
 void userCloseRequest(std::uint32_t window);
 // A termination request for the whole program (SIGTERM): WM_CLOSE to the visible windows.

@@ -18,7 +18,7 @@
 struct W32Window {
     WNDPROC procedure;
     HBRUSH background;
-    std::uint32_t hostWindow;
+    std::uint32_t platformWindow;
     bool alive;
     bool destroying;
     bool visible;
@@ -41,7 +41,7 @@ constexpr UINT MAX_TIMER_PERIOD_MS = 0x7FFFFFFF;
 // The platform's quota of posted messages: beyond it PostMessageA returns FALSE, and further
 // key input is dropped.
 constexpr std::size_t QUEUE_LIMIT = 10000;
-// Longest single wait for host events: a termination signal that lands on another thread
+// Longest single wait for platform events: a termination signal that lands on another thread
 // does not wake the wait, so it is noticed at the latest this much later.
 constexpr int MAX_WAIT_MS = 100;
 constexpr std::uint8_t KEY_DOWN = 0x80;
@@ -97,11 +97,11 @@ W32Window* live(HWND window)
     return nullptr;
 }
 
-HWND byHost(std::uint32_t hostWindow)
+HWND byPlatformWindow(std::uint32_t platformWindow)
 {
-    if (hostWindow == 0) return nullptr;
+    if (platformWindow == 0) return nullptr;
     for (const auto& record : windows) {
-        if (record->alive && record->hostWindow == hostWindow) return record.get();
+        if (record->alive && record->platformWindow == platformWindow) return record.get();
     }
     return nullptr;
 }
@@ -119,7 +119,7 @@ RECT clientRect(const W32Window& window)
     if (window.minimized) return {0, 0, 0, 0};
     int width = 0;
     int height = 0;
-    w32::platformClientSize(window.hostWindow, &width, &height);
+    w32::platformClientSize(window.platformWindow, &width, &height);
     return {0, 0, width, height};
 }
 
@@ -134,6 +134,19 @@ RECT intersect(const RECT& a, const RECT& b)
 MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return {window, message, wParam, lParam, GetTickCount(), {0, 0}};
+}
+
+// The key message as the platform packs it: the repeat count (1) in the low word, bit 29 Alt
+// held, bit 30 the key was already down (an auto-repeat, and every release), bit 31 a release.
+MSG keyMessage(HWND target, const w32::KeyEvent& key)
+{
+    UINT message = key.down ? WM_KEYDOWN : WM_KEYUP;
+    if (key.alt) message = key.down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    std::uint32_t data = 1;
+    if (key.alt) data |= 1u << 29;
+    if (!key.down || key.repeat) data |= 1u << 30;
+    if (!key.down) data |= 1u << 31;
+    return makeMessage(target, message, key.virtualKey, static_cast<LPARAM>(data));
 }
 
 void takeKey(const MSG& message)
@@ -189,7 +202,7 @@ bool takeMessage(MSG* message)
     return takeTimer(message);
 }
 
-// How long the queue may wait for host events before a timer falls due.
+// How long the queue may wait for platform events before a timer falls due.
 int waitMs()
 {
     if (timers.empty()) return MAX_WAIT_MS;
@@ -265,15 +278,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     (void)param;
     const WindowClass* windowClass = findClass(className);
     if (windowClass == nullptr) return nullptr;
-    if (!w32::hostStart()) return nullptr;
+    if (!w32::startPlatform()) return nullptr;
     const bool defaultPosition = x == CW_USEDEFAULT;
     const int clientWidth = std::max(1, width - 2 * FRAME_BORDER);
     const int clientHeight = std::max(1, height - 2 * FRAME_BORDER - FRAME_CAPTION);
     std::string failure;
-    const std::uint32_t hostWindow =
+    const std::uint32_t platformWindow =
         w32::platformCreateWindow(windowName != nullptr ? windowName : "", defaultPosition, x + FRAME_BORDER,
                                   y + FRAME_BORDER + FRAME_CAPTION, clientWidth, clientHeight, &failure);
-    if (hostWindow == 0) {
+    if (platformWindow == 0) {
         w32::setLastError(ERROR_NO_WINDOW, failure);
         return nullptr;
     }
@@ -281,7 +294,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     auto record = std::make_unique<W32Window>();  // every other field zero: hidden, valid
     record->procedure = windowClass->procedure;
     record->background = windowClass->background;
-    record->hostWindow = hostWindow;
+    record->platformWindow = platformWindow;
     record->alive = true;
     HWND window = record.get();
     windows.push_back(std::move(record));
@@ -303,7 +316,7 @@ BOOL ShowWindow(HWND window, int showCommand)
     const bool wasVisible = record->visible;
     const bool show = showCommand != SW_HIDE;
     if (show == wasVisible) return wasVisible ? TRUE : FALSE;
-    w32::platformShowWindow(record->hostWindow, show);
+    w32::platformShowWindow(record->platformWindow, show);
     record->visible = show;
     if (show) {
         record->shownOrder = ++showCount;
@@ -319,7 +332,7 @@ BOOL DestroyWindow(HWND window)
     if (record->destroying) return TRUE;
     record->destroying = true;
     if (record->visible) {
-        w32::platformShowWindow(record->hostWindow, false);
+        w32::platformShowWindow(record->platformWindow, false);
         record->visible = false;
     }
     SendMessageA(window, WM_DESTROY, 0, 0);
@@ -328,7 +341,7 @@ BOOL DestroyWindow(HWND window)
                  timers.end());
     dropMessagesFor(posted, window);
     dropMessagesFor(keyInput, window);
-    w32::platformDestroyWindow(record->hostWindow);
+    w32::platformDestroyWindow(record->platformWindow);
     record->alive = false;
     return TRUE;
 }
@@ -481,7 +494,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     W32Window* record = live(window);
     if (record == nullptr) return nullptr;
     // As it is: brought up to what the window shows only if something draws into it.
-    const w32::Framebuffer target = w32::platformSurface(record->hostWindow);
+    const w32::Framebuffer target = w32::platformSurface(record->platformWindow);
     const RECT all = {0, 0, target.width, target.height};
     const bool erase = record->erase;
     std::memset(paint, 0, sizeof *paint);
@@ -491,7 +504,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     record->invalid = false;
     record->erase = false;
     w32::startPaintRecord();
-    paint->hdc = w32::createWindowDc(target, record->hostWindow);
+    paint->hdc = w32::createWindowDc(target, record->platformWindow);
     if (erase) {
         paint->fErase =
             SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0 ? TRUE : FALSE;
@@ -508,7 +521,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
     if (w32::paintSkipped()) {
         w32::platformDropSharedFrame(frame);
     } else {
-        w32::platformPresent(record != nullptr ? record->hostWindow : 0, frame);
+        w32::platformPresent(record != nullptr ? record->platformWindow : 0, frame);
     }
     w32::endPaintRecord();
     return record != nullptr ? TRUE : FALSE;
@@ -539,7 +552,7 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
 
 namespace w32 {
 
-bool hostStart()
+bool startPlatform()
 {
     static bool started = false;
     static bool haveDisplay = false;
@@ -559,13 +572,14 @@ Framebuffer windowFramebuffer(HWND window)
 {
     const W32Window* record = live(window);
     if (record == nullptr) return {};
-    platformCatchUpSurface(record->hostWindow);
-    return platformSurface(record->hostWindow);
+    platformCatchUpSurface(record->platformWindow);
+    return platformSurface(record->platformWindow);
 }
 
-void userKeyInput(std::uint32_t hostWindow, UINT message, WPARAM virtualKey, LPARAM keyData)
+void userKeyInput(const KeyEvent& key)
 {
-    HWND target = byHost(hostWindow);
+    if (key.virtualKey == 0) return;
+    HWND target = byPlatformWindow(key.window);
     if (target == nullptr) {
         std::uint64_t latest = 0;
         for (const auto& record : windows) {
@@ -576,12 +590,12 @@ void userKeyInput(std::uint32_t hostWindow, UINT message, WPARAM virtualKey, LPA
         }
     }
     if (target == nullptr || keyInput.size() >= QUEUE_LIMIT) return;
-    keyInput.push_back(makeMessage(target, message, virtualKey, keyData));
+    keyInput.push_back(keyMessage(target, key));
 }
 
-void userCloseRequest(std::uint32_t hostWindow)
+void userCloseRequest(std::uint32_t platformWindow)
 {
-    if (HWND window = byHost(hostWindow)) SendMessageA(window, WM_CLOSE, 0, 0);
+    if (HWND window = byPlatformWindow(platformWindow)) SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
 void userQuitRequest()
@@ -600,14 +614,14 @@ void userQuitRequest()
     for (HWND window : targets) SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
-void userRepaintRequest(std::uint32_t hostWindow)
+void userRepaintRequest(std::uint32_t platformWindow)
 {
-    if (HWND window = byHost(hostWindow)) InvalidateRect(window, nullptr, TRUE);
+    if (HWND window = byPlatformWindow(platformWindow)) InvalidateRect(window, nullptr, TRUE);
 }
 
-void userMinimized(std::uint32_t hostWindow, bool minimized)
+void userMinimized(std::uint32_t platformWindow, bool minimized)
 {
-    W32Window* record = live(byHost(hostWindow));
+    W32Window* record = live(byPlatformWindow(platformWindow));
     if (record == nullptr) return;
     record->minimized = minimized;
     if (minimized) {
@@ -619,10 +633,10 @@ void userMinimized(std::uint32_t hostWindow, bool minimized)
     }
 }
 
-std::uint32_t windowHostId(HWND window)
+std::uint32_t windowPlatformId(HWND window)
 {
     const W32Window* record = live(window);
-    return record != nullptr ? record->hostWindow : 0;
+    return record != nullptr ? record->platformWindow : 0;
 }
 
 }  // namespace w32

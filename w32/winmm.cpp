@@ -1,5 +1,6 @@
-// PlaySoundA over the platform's one audio device. The sound playing streams from the caller's
-// memory; a new sound replaces it, a null sound stops it. The device is never closed: timed-action
+// PlaySoundA over the platform's one audio device: the check of the RIFF/WAVE bytes it is given,
+// and the mixer that streams the sound playing from the caller's memory into the device's
+// samples; a new sound replaces it, a null sound stops it. The device is never closed: timed-action
 // threads may call PlaySoundA while the process exits.
 #include <atomic>
 #include <cassert>

@@ -20,7 +20,7 @@ TEST(NullPlatform, AWindowCannotBeMadeAndTheCauseIsTold)
     windowClass.lpfnWndProc = ignore;
     windowClass.lpszClassName = "NullTest";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
-    EXPECT_FALSE(w32::hostStart());
+    EXPECT_FALSE(w32::startPlatform());
     EXPECT_EQ(CreateWindowExA(0, "NullTest", "Null", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr),
               nullptr);

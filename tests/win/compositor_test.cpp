@@ -59,7 +59,7 @@ class CompositorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        w32::hostStart();
+        w32::startPlatform();
         appInstance = GetModuleHandleA(nullptr);
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = testWindowProc;

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "wayland_probe.h"
+#include "wayland/probe.h"
 
 namespace w32 {
 

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <string>
 
-#include "display_probe.h"
+#include "display.h"
 #include "driver_choice.h"
-#include "gamepad.h"
-#include "memory_shortage.h"
+#include "input/gamepad.h"
 #include "platform.h"
+#include "printable.h"
+#include "shortages.h"
 #include "start.h"
 #include "termination.h"
+#include "x11/probe.h"
 
 namespace w32 {
 namespace {
 
 // Longest wait for an X server to take the first connection; a live one takes it in milliseconds.
 constexpr int DISPLAY_ANSWER_MS = 5000;
-
-bool haveDisplay = false;
 
 // A Wayland desktop finds the game's icon and menu entry by the window's app id, which is the
 // desktop entry's name; SDL 2.26 takes it from here (else from the executable's file name).
@@ -72,7 +72,7 @@ bool startDisplay(std::string* reason)
     }
     *reason = descriptorShortage();
     if (reason->empty()) {
-        const std::string said = initialised ? std::string() : sdlWords();
+        const std::string said = initialised ? std::string() : sdlError();
         *reason = said.empty() ? "no display available" : "no display available (" + said + ")";
     }
     return false;
@@ -80,30 +80,19 @@ bool startDisplay(std::string* reason)
 
 }  // namespace
 
-// What SDL said, kept to one short printable line; its buffer may hold anything after a failure.
-std::string sdlWords()
-{
-    std::string words;
-    for (const char* c = SDL_GetError(); *c != '\0' && words.size() < 200; ++c) {
-        if (*c < 0x20 || *c >= 0x7F) return {};
-        words += *c;
-    }
-    return words;
-}
-
-bool displayStarted() { return haveDisplay; }
+// SDL's buffer may hold anything after a failure: words with anything unprintable are not shown.
+std::string sdlError() { return printableLine(SDL_GetError(), 200, Unprintable::refused); }
 
 bool platformStart(std::string* failure)
 {
     installTerminationHandlers();
-    haveDisplay = startDisplay(failure);
-    if (haveDisplay) {
-        armTermination();
-        SDL_StopTextInput();
-        SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-        startGamepads();
-    }
-    return haveDisplay;
+    if (!startDisplay(failure)) return false;
+    SdlDisplay& display = startSdlDisplay();
+    armTermination();
+    SDL_StopTextInput();
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    startGamepads(&display.gamepads);
+    return true;
 }
 
 }  // namespace w32

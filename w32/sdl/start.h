@@ -4,9 +4,8 @@
 
 namespace w32 {
 
-// True once platformStart found a display.
-bool displayStarted();
-// What SDL said of its last failure, as one short printable line; empty when it said nothing so.
-std::string sdlWords();
+// SDL's error line: what SDL said of its last failure, as one short printable line; empty when
+// it said nothing so.
+std::string sdlError();
 
 }  // namespace w32

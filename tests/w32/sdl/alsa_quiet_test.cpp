@@ -1,7 +1,7 @@
 // Whether SDL may open ALSA, from SDL_AUDIODRIVER.
 #include <gtest/gtest.h>
 
-#include "alsa_quiet.h"
+#include "sound/alsa_quiet.h"
 
 namespace {
 

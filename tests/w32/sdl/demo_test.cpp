@@ -36,7 +36,7 @@ SDL_Event keyEvent(std::uint32_t window, bool down, SDL_Keycode sym, SDL_Scancod
 
 TEST(DemoProgram, PaintsOnTimersTakesKeysAndEndsWhenClosed)
 {
-    ASSERT_TRUE(w32::hostStart());
+    ASSERT_TRUE(w32::startPlatform());
     bool drove = false;
     std::thread player([&drove] {
         SDL_Event quit{};
@@ -45,7 +45,7 @@ TEST(DemoProgram, PaintsOnTimersTakesKeysAndEndsWhenClosed)
             push(quit);  // ends the program rather than leaving the test hanging
             return;
         }
-        const std::uint32_t window = w32::windowHostId(demoRecord.window.load());
+        const std::uint32_t window = w32::windowPlatformId(demoRecord.window.load());
         const int before = demoRecord.frames.load();
         push(keyEvent(window, true, SDLK_r, SDL_SCANCODE_R));
         push(keyEvent(window, false, SDLK_r, SDL_SCANCODE_R));

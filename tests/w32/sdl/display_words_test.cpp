@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "display_probe.h"
-#include "wayland_probe.h"
+#include "x11/probe.h"
+#include "wayland/probe.h"
 
 namespace {
 

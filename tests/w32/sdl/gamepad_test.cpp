@@ -46,7 +46,7 @@ class Gamepad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(w32::hostStart()) << "the dummy video driver should count as a display";
+        ASSERT_TRUE(w32::startPlatform()) << "the dummy video driver should count as a display";
         ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the game controllers did not start";
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = plainProc;
@@ -114,7 +114,7 @@ protected:
     {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = w32::windowHostId(window);
+        event.key.windowID = w32::windowPlatformId(window);
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = sym;
         event.key.keysym.scancode = scancode;
@@ -310,7 +310,7 @@ TEST_F(Gamepad, PadPlaysWhateverHasTheKeyboard)
     ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
     SDL_Event lost{};
     lost.type = SDL_WINDOWEVENT;
-    lost.window.windowID = w32::windowHostId(window);
+    lost.window.windowID = w32::windowPlatformId(window);
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     ASSERT_EQ(SDL_PushEvent(&lost), 1);
     TestPad pad;

@@ -4,64 +4,66 @@
 
 #include <map>
 
-#include "key_holders.h"
+#include "input/key_holders.h"
 
 namespace {
 
-constexpr LPARAM ALT = LPARAM{1} << 29;
-constexpr LPARAM WAS_DOWN = LPARAM{1} << 30;
-constexpr LPARAM RELEASE = LPARAM{1} << 31;
-constexpr LPARAM PRESS_DATA = 1;
-constexpr LPARAM REPEAT_DATA = 1 | WAS_DOWN;
-constexpr LPARAM RELEASE_DATA = 1 | WAS_DOWN | RELEASE;
-
 enum class By { keyboard, pad };
+
+// A key event as the steps name it: a press, an auto-repeat or a release (none: no event).
+enum class Kind { none, press, repeat, release };
+
+w32::KeyEvent keyEvent(WPARAM key, Kind kind, bool alt = false)
+{
+    return {0, key, kind != Kind::release, kind == Kind::repeat, alt};
+}
+
+Kind kindOf(const w32::KeyEvent& key)
+{
+    if (key.virtualKey == 0) return Kind::none;
+    if (!key.down) return Kind::release;
+    return key.repeat ? Kind::repeat : Kind::press;
+}
 
 struct Step {
     const char* what;
     By by;
     WPARAM key;
-    UINT message;  // the keyboard's message; for a pad WM_KEYDOWN (it began holding) or WM_KEYUP
-    LPARAM data;   // the keyboard's key data
-    UINT passed;   // the message that goes on to the window, 0 for none
-    LPARAM passedData;
+    Kind kind;    // the keyboard's event; for a pad a press (it began holding) or a release
+    bool alt;     // the keyboard's event is a system key's
+    Kind passed;  // the event that goes on to the window (with the same Alt)
 };
-
-bool isPress(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
 
 TEST(KeyHolders, AKeyIsDownWhileTheKeyboardOrAnyPadHoldsIt)
 {
     const Step steps[] = {
-        {"keyboard alone: its messages go on as they are", By::keyboard, VK_LEFT, WM_KEYDOWN, PRESS_DATA, WM_KEYDOWN,
-         PRESS_DATA},
-        {"", By::keyboard, VK_LEFT, WM_KEYDOWN, REPEAT_DATA, WM_KEYDOWN, REPEAT_DATA},
-        {"", By::keyboard, VK_LEFT, WM_KEYUP, RELEASE_DATA, WM_KEYUP, RELEASE_DATA},
-        {"a system key too", By::keyboard, 'X', WM_SYSKEYDOWN, PRESS_DATA | ALT, WM_SYSKEYDOWN, PRESS_DATA | ALT},
-        {"", By::keyboard, 'X', WM_SYSKEYUP, RELEASE_DATA | ALT, WM_SYSKEYUP, RELEASE_DATA | ALT},
-        {"a release of a key nothing held, as before", By::keyboard, 'Q', WM_KEYUP, RELEASE_DATA, WM_KEYUP,
-         RELEASE_DATA},
+        {"keyboard alone: its messages go on as they are", By::keyboard, VK_LEFT, Kind::press, false, Kind::press},
+        {"", By::keyboard, VK_LEFT, Kind::repeat, false, Kind::repeat},
+        {"", By::keyboard, VK_LEFT, Kind::release, false, Kind::release},
+        {"a system key too", By::keyboard, 'X', Kind::press, true, Kind::press},
+        {"", By::keyboard, 'X', Kind::release, true, Kind::release},
+        {"a release of a key nothing held, as before", By::keyboard, 'Q', Kind::release, false, Kind::release},
 
-        {"keyboard first, then a pad: one press", By::keyboard, VK_UP, WM_KEYDOWN, PRESS_DATA, WM_KEYDOWN, PRESS_DATA},
-        {"", By::pad, VK_UP, WM_KEYDOWN, 0, 0, 0},
-        {"the keyboard's repeats stop while a pad holds the key", By::keyboard, VK_UP, WM_KEYDOWN, REPEAT_DATA, 0, 0},
-        {"the keyboard lets go, the pad holds on", By::keyboard, VK_UP, WM_KEYUP, RELEASE_DATA, 0, 0},
-        {"the pad's is the last release", By::pad, VK_UP, WM_KEYUP, 0, WM_KEYUP, RELEASE_DATA},
+        {"keyboard first, then a pad: one press", By::keyboard, VK_UP, Kind::press, false, Kind::press},
+        {"", By::pad, VK_UP, Kind::press, false, Kind::none},
+        {"the keyboard's repeats stop while a pad holds the key", By::keyboard, VK_UP, Kind::repeat, false, Kind::none},
+        {"the keyboard lets go, the pad holds on", By::keyboard, VK_UP, Kind::release, false, Kind::none},
+        {"the pad's is the last release", By::pad, VK_UP, Kind::release, false, Kind::release},
 
-        {"pad first, then the keyboard", By::pad, VK_RIGHT, WM_KEYDOWN, 0, WM_KEYDOWN, PRESS_DATA},
-        {"", By::keyboard, VK_RIGHT, WM_KEYDOWN, PRESS_DATA, 0, 0},
-        {"the pad lets go, the keyboard holds on", By::pad, VK_RIGHT, WM_KEYUP, 0, 0, 0},
-        {"the keyboard's repeats go on again", By::keyboard, VK_RIGHT, WM_KEYDOWN, REPEAT_DATA, WM_KEYDOWN,
-         REPEAT_DATA},
-        {"the keyboard's is the last release", By::keyboard, VK_RIGHT, WM_KEYUP, RELEASE_DATA, WM_KEYUP, RELEASE_DATA},
+        {"pad first, then the keyboard", By::pad, VK_RIGHT, Kind::press, false, Kind::press},
+        {"", By::keyboard, VK_RIGHT, Kind::press, false, Kind::none},
+        {"the pad lets go, the keyboard holds on", By::pad, VK_RIGHT, Kind::release, false, Kind::none},
+        {"the keyboard's repeats go on again", By::keyboard, VK_RIGHT, Kind::repeat, false, Kind::repeat},
+        {"the keyboard's is the last release", By::keyboard, VK_RIGHT, Kind::release, false, Kind::release},
 
-        {"two pads hold one key", By::pad, VK_SPACE, WM_KEYDOWN, 0, WM_KEYDOWN, PRESS_DATA},
-        {"", By::pad, VK_SPACE, WM_KEYDOWN, 0, 0, 0},
-        {"keys apart stay apart", By::keyboard, VK_DOWN, WM_KEYDOWN, PRESS_DATA, WM_KEYDOWN, PRESS_DATA},
-        {"", By::pad, VK_SPACE, WM_KEYUP, 0, 0, 0},
-        {"", By::pad, VK_SPACE, WM_KEYUP, 0, WM_KEYUP, RELEASE_DATA},
-        {"a pad's release of a key no pad holds", By::pad, VK_SPACE, WM_KEYUP, 0, 0, 0},
-        {"", By::pad, VK_DOWN, WM_KEYUP, 0, 0, 0},
-        {"", By::keyboard, VK_DOWN, WM_KEYUP, RELEASE_DATA, WM_KEYUP, RELEASE_DATA},
+        {"two pads hold one key", By::pad, VK_SPACE, Kind::press, false, Kind::press},
+        {"", By::pad, VK_SPACE, Kind::press, false, Kind::none},
+        {"keys apart stay apart", By::keyboard, VK_DOWN, Kind::press, false, Kind::press},
+        {"", By::pad, VK_SPACE, Kind::release, false, Kind::none},
+        {"", By::pad, VK_SPACE, Kind::release, false, Kind::release},
+        {"a pad's release of a key no pad holds", By::pad, VK_SPACE, Kind::release, false, Kind::none},
+        {"", By::pad, VK_DOWN, Kind::release, false, Kind::none},
+        {"", By::keyboard, VK_DOWN, Kind::release, false, Kind::release},
     };
     w32::KeyHolders holders = {};
     // The key state as the windows keep it from the messages they take (GetKeyState), and who
@@ -72,24 +74,22 @@ TEST(KeyHolders, AKeyIsDownWhileTheKeyboardOrAnyPadHoldsIt)
     const char* part = "";
     for (const Step& step : steps) {
         if (step.what[0] != '\0') part = step.what;
-        SCOPED_TRACE(testing::Message() << part << ": key " << step.key << " message " << step.message);
-        w32::KeyMessage passed{};
+        SCOPED_TRACE(testing::Message() << part << ": key " << step.key << " kind " << static_cast<int>(step.kind));
+        w32::KeyEvent passed{};
         if (step.by == By::keyboard) {
-            passed = w32::keyboardKey(&holders, {step.message, step.key, step.data});
-            keyboardHolds[step.key] = isPress(step.message);
+            passed = w32::keyboardKey(&holders, keyEvent(step.key, step.kind, step.alt));
+            keyboardHolds[step.key] = step.kind != Kind::release;
         } else {
-            const bool down = step.message == WM_KEYDOWN;
+            const bool down = step.kind == Kind::press;
             passed = w32::padKey(&holders, step.key, down, nullptr, 0);
             if (down) ++padsHolding[step.key];
             if (!down && padsHolding[step.key] > 0) --padsHolding[step.key];
         }
-        if (step.passed == 0) {
-            EXPECT_EQ(passed.virtualKey, 0u);
-        } else {
+        EXPECT_EQ(kindOf(passed), step.passed);
+        if (step.passed != Kind::none) {
             EXPECT_EQ(passed.virtualKey, step.key);
-            EXPECT_EQ(passed.message, step.passed);
-            EXPECT_EQ(passed.keyData, step.passedData);
-            keyState[step.key] = isPress(passed.message);
+            EXPECT_EQ(passed.alt, step.alt && step.by == By::keyboard);
+            keyState[step.key] = passed.down;
         }
         EXPECT_EQ(keyState[step.key], keyboardHolds[step.key] || padsHolding[step.key] > 0);
     }
@@ -99,10 +99,9 @@ TEST(KeyHolders, AKeyIsDownWhileTheKeyboardOrAnyPadHoldsIt)
 TEST(KeyHolders, KeysOffTheTableGoOnUntouched)
 {
     w32::KeyHolders holders = {};
-    const w32::KeyMessage none = {0, 0, 0};
-    const w32::KeyMessage passed = w32::keyboardKey(&holders, none);
+    const w32::KeyEvent passed = w32::keyboardKey(&holders, w32::NO_KEY);
     EXPECT_EQ(passed.virtualKey, 0u);
-    const w32::KeyMessage wide = {WM_KEYDOWN, 0x1234, PRESS_DATA};
+    const w32::KeyEvent wide = keyEvent(0x1234, Kind::press);
     EXPECT_EQ(w32::keyboardKey(&holders, wide).virtualKey, 0x1234u);
     EXPECT_EQ(w32::padKey(&holders, 0x1234, true, nullptr, 0).virtualKey, 0u);
 }
@@ -118,15 +117,15 @@ int repeatsUntilRelease(w32::KeyHolders* holders, std::uint64_t startMs, std::ui
         if (wait < 0) return repeats;
         now += static_cast<std::uint64_t>(wait) + static_cast<std::uint64_t>(lateMs);
         if (now >= releaseMs) break;
-        for (w32::KeyMessage repeat = w32::takePadRepeat(holders, now); repeat.virtualKey != 0;
+        for (w32::KeyEvent repeat = w32::takePadRepeat(holders, now); repeat.virtualKey != 0;
              repeat = w32::takePadRepeat(holders, now)) {
-            EXPECT_EQ(repeat.message, static_cast<UINT>(WM_KEYDOWN));
+            EXPECT_EQ(kindOf(repeat), Kind::repeat);
             EXPECT_EQ(repeat.virtualKey, static_cast<WPARAM>(VK_SPACE));
-            EXPECT_EQ(repeat.keyData, REPEAT_DATA);
+            EXPECT_FALSE(repeat.alt);
             ++repeats;
         }
     }
-    EXPECT_EQ(w32::padKey(holders, VK_SPACE, false, nullptr, releaseMs).message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(kindOf(w32::padKey(holders, VK_SPACE, false, nullptr, releaseMs)), Kind::release);
     EXPECT_EQ(w32::msToPadRepeat(*holders, releaseMs), -1) << "no repeat after the release";
     return repeats;
 }
@@ -156,9 +155,9 @@ TEST(KeyHolders, APadsKeyRepeatsAtTheDelayThenAtTheInterval)
                                         << c.lateMs << " ms");
         w32::KeyHolders holders = {};
         const std::uint64_t start = 100000;
-        const w32::KeyMessage press = w32::padKey(&holders, VK_SPACE, true, &c.timing, start);
-        EXPECT_EQ(press.message, static_cast<UINT>(WM_KEYDOWN));
-        EXPECT_EQ(press.keyData, PRESS_DATA);
+        const w32::KeyEvent press = w32::padKey(&holders, VK_SPACE, true, &c.timing, start);
+        EXPECT_EQ(kindOf(press), Kind::press);
+        EXPECT_FALSE(press.alt);
         EXPECT_EQ(w32::msToPadRepeat(holders, start), c.timing.on ? std::int64_t{c.timing.delayMs} : -1);
         EXPECT_EQ(repeatsUntilRelease(&holders, start, start + c.heldMs, c.lateMs), c.repeats);
     }
@@ -182,8 +181,8 @@ TEST(KeyHolders, RepeatsKeepTheirRhythmAndGiveOneMessageHoweverLate)
     };
     for (const Take& take : takes) {
         SCOPED_TRACE(take.now);
-        const w32::KeyMessage message = w32::takePadRepeat(&holders, take.now);
-        EXPECT_EQ(message.virtualKey != 0, take.repeat);
+        const w32::KeyEvent key = w32::takePadRepeat(&holders, take.now);
+        EXPECT_EQ(key.virtualKey != 0, take.repeat);
         EXPECT_EQ(w32::msToPadRepeat(holders, take.now), take.waitAfter);
     }
 }
@@ -196,15 +195,15 @@ TEST(KeyHolders, OneKeyRepeatsOnOneClockWhoeverElseHoldsIt)
     w32::padKey(&holders, VK_SPACE, true, &timing, 1000);
     // A second pad, and the keyboard, hold it as well: the clock goes on as it was.
     EXPECT_EQ(w32::padKey(&holders, VK_SPACE, true, &other, 1200).virtualKey, 0u);
-    EXPECT_EQ(w32::keyboardKey(&holders, {WM_KEYDOWN, VK_SPACE, PRESS_DATA}).virtualKey, 0u);
+    EXPECT_EQ(w32::keyboardKey(&holders, keyEvent(VK_SPACE, Kind::press)).virtualKey, 0u);
     EXPECT_EQ(w32::msToPadRepeat(holders, 1200), 460);
     // Other keys held or let go on the pad leave the repeats alone.
     w32::padKey(&holders, VK_UP, true, nullptr, 1300);
-    w32::keyboardKey(&holders, {WM_KEYDOWN, VK_LEFT, PRESS_DATA});
+    w32::keyboardKey(&holders, keyEvent(VK_LEFT, Kind::press));
     w32::padKey(&holders, VK_UP, false, nullptr, 1400);
     EXPECT_EQ(w32::msToPadRepeat(holders, 1400), 260);
     EXPECT_NE(w32::takePadRepeat(&holders, 1660).virtualKey, 0u);
-    EXPECT_EQ(w32::keyboardKey(&holders, {WM_KEYDOWN, VK_SPACE, REPEAT_DATA}).virtualKey, 0u)
+    EXPECT_EQ(w32::keyboardKey(&holders, keyEvent(VK_SPACE, Kind::repeat)).virtualKey, 0u)
         << "the keyboard's repeat would be a second stream";
     // The first pad lets go: the second still holds it, and the repeats go on.
     EXPECT_EQ(w32::padKey(&holders, VK_SPACE, false, nullptr, 1670).virtualKey, 0u);
@@ -213,7 +212,7 @@ TEST(KeyHolders, OneKeyRepeatsOnOneClockWhoeverElseHoldsIt)
     EXPECT_EQ(w32::padKey(&holders, VK_SPACE, false, nullptr, 1680).virtualKey, 0u);
     EXPECT_EQ(w32::msToPadRepeat(holders, 1680), -1);
     EXPECT_EQ(w32::takePadRepeat(&holders, 5000).virtualKey, 0u);
-    EXPECT_EQ(w32::keyboardKey(&holders, {WM_KEYDOWN, VK_SPACE, REPEAT_DATA}).virtualKey,
+    EXPECT_EQ(w32::keyboardKey(&holders, keyEvent(VK_SPACE, Kind::repeat)).virtualKey,
               static_cast<WPARAM>(VK_SPACE));
 }
 

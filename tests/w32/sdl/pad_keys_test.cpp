@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pad_keys.h"
+#include "input/pad_keys.h"
 
 namespace {
 

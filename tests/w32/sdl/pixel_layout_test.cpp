@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pixel_layout.h"
+#include "x11/pixel_layout.h"
 
 namespace {
 

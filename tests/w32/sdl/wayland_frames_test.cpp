@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wayland_frames.h"
+#include "wayland/frames.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Windows, the message queue, paint, timers and keys over SDL's dummy video driver.
-// Host events are injected where SDL would produce them, with SDL_PushEvent.
+// SDL's events are injected where SDL would produce them, with SDL_PushEvent.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ void pushKey(HWND window, bool down, SDL_Keycode sym, SDL_Scancode scancode = SD
 {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = w32::windowHostId(window);
+    event.key.windowID = w32::windowPlatformId(window);
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
     event.key.keysym.sym = sym;
@@ -63,7 +63,7 @@ void pushWindowEvent(HWND window, Uint8 what)
 {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
-    event.window.windowID = w32::windowHostId(window);
+    event.window.windowID = w32::windowPlatformId(window);
     event.window.event = what;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
@@ -79,7 +79,7 @@ class Windows : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(w32::hostStart()) << "the dummy video driver should count as a display";
+        ASSERT_TRUE(w32::startPlatform()) << "the dummy video driver should count as a display";
         WNDCLASSA windowClass{};
         windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
         windowClass.lpfnWndProc = recordingProc;
@@ -328,7 +328,7 @@ TEST_F(Windows, ResizeGivesANewClientAreaAndFramebuffer)
 {
     HWND window = open(true);
     paintOnce(window);
-    SDL_SetWindowSize(SDL_GetWindowFromID(w32::windowHostId(window)), 400, 300);
+    SDL_SetWindowSize(SDL_GetWindowFromID(w32::windowPlatformId(window)), 400, 300);
     const MSG paint = nextMessage();
     ASSERT_EQ(paint.message, WM_PAINT);
     RECT client{};
@@ -415,7 +415,7 @@ TEST_F(Windows, KeyStateChangesOnlyWhenTheKeyMessageIsTaken)
 }
 
 // The whole key table is keys_test.cpp's; this is its way through the pump and the queue.
-TEST_F(Windows, HostKeysBecomeVirtualKeyMessages)
+TEST_F(Windows, SdlKeysBecomeVirtualKeyMessages)
 {
     HWND window = open(true);
     paintOnce(window);
@@ -432,6 +432,47 @@ TEST_F(Windows, HostKeysBecomeVirtualKeyMessages)
     EXPECT_EQ(up.message, static_cast<UINT>(WM_KEYUP));
     EXPECT_EQ(up.wParam, static_cast<WPARAM>('X'));
     EXPECT_EQ(up.lParam, 1 | LPARAM{1} << 30 | LPARAM{1} << 31);
+}
+
+// The platform says what a key did; the API alone packs the message and its key data.
+TEST_F(Windows, KeyEventsArePackedAsKeyMessages)
+{
+    constexpr LPARAM ALT = LPARAM{1} << 29;
+    constexpr LPARAM WAS_DOWN = LPARAM{1} << 30;
+    constexpr LPARAM RELEASE = LPARAM{1} << 31;
+    struct Case {
+        bool down;
+        bool repeat;
+        bool alt;
+        UINT message;
+        LPARAM data;
+    };
+    const Case cases[] = {
+        {true, false, false, WM_KEYDOWN, 1},
+        {true, true, false, WM_KEYDOWN, 1 | WAS_DOWN},
+        {false, false, false, WM_KEYUP, 1 | WAS_DOWN | RELEASE},
+        {true, false, true, WM_SYSKEYDOWN, 1 | ALT},
+        {true, true, true, WM_SYSKEYDOWN, 1 | ALT | WAS_DOWN},
+        {false, false, true, WM_SYSKEYUP, 1 | ALT | WAS_DOWN | RELEASE},
+    };
+    HWND window = open(true);
+    paintOnce(window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.down ? "down" : "up") << (c.repeat ? " repeat" : "")
+                                        << (c.alt ? " alt" : ""));
+        w32::userKeyInput({w32::windowPlatformId(window), 'Q', c.down, c.repeat, c.alt});
+        const MSG message = nextMessage();
+        EXPECT_EQ(message.hwnd, window);
+        EXPECT_EQ(message.message, c.message);
+        EXPECT_EQ(message.wParam, static_cast<WPARAM>('Q'));
+        EXPECT_EQ(message.lParam, c.data);
+    }
+    // No window named: the one shown last. No key named: no message.
+    w32::userKeyInput({0, 'Q', true, false, false});
+    EXPECT_EQ(nextMessage().hwnd, window);
+    w32::userKeyInput(w32::NO_KEY);
+    PostMessageA(window, WM_USER, 0, 0);
+    EXPECT_EQ(nextMessage().message, static_cast<UINT>(WM_USER));
 }
 
 TEST_F(Windows, KeypadArrowsAreHeldAndReleasedAsArrows)
@@ -513,7 +554,7 @@ TEST_F(Windows, CloseButtonAndAltF4EndInWmDestroy)
         ASSERT_NE(close, messages.end());
         EXPECT_NE(std::find(close, messages.end(), WM_DESTROY), messages.end());
         EXPECT_FALSE(IsWindowVisible(window));
-        EXPECT_EQ(w32::windowHostId(window), 0u);
+        EXPECT_EQ(w32::windowPlatformId(window), 0u);
     }
 }
 
@@ -542,7 +583,7 @@ TEST_F(Windows, TerminationClosesTheVisibleWindows)
     EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
     EXPECT_TRUE(contains(messagesTo(shown), WM_DESTROY));
     EXPECT_FALSE(contains(messagesTo(hidden), WM_CLOSE));
-    EXPECT_NE(w32::windowHostId(hidden), 0u);
+    EXPECT_NE(w32::windowPlatformId(hidden), 0u);
 }
 
 TEST_F(Windows, DestroyedWindowTakesItsTimersAndMessagesAlong)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "x11_queue.h"
+#include "x11/queue.h"
 
 namespace {
 

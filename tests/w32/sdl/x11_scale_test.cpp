@@ -2,7 +2,7 @@
 // centred.
 #include <gtest/gtest.h>
 
-#include "x11_scale.h"
+#include "x11/scale.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which X screens the game refuses at its start, and the words it gives.
 #include <gtest/gtest.h>
 
-#include "x11_visual.h"
+#include "x11/visual.h"
 
 namespace {
 

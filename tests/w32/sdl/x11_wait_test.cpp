@@ -10,7 +10,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "x11_wait.h"
+#include "x11/wait.h"
 
 namespace {
 

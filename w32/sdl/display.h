@@ -1,0 +1,39 @@
+// The SDL back end's one record of its display, made when the display starts: the windows, the
+// shared blocks every present draws from, the records of the platform beneath SDL (made with the
+// first window there, since SDL shows its connection only through a window), the keyboard's and
+// the pads' state.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "block_pool.h"
+#include "input/gamepad.h"
+#include "input/keyboard.h"
+
+namespace w32 {
+
+struct SdlWindow;
+struct X11Display;
+struct WaylandDisplay;
+
+struct SdlDisplay {
+    std::vector<std::unique_ptr<SdlWindow>> windows;
+    BlockPool blocks;
+    X11Display* x11;          // null: no window on X11 yet
+    WaylandDisplay* wayland;  // null: no window with frames of ours on Wayland yet
+    // Set once a window on Wayland could not have frames of ours: from then on windows are made
+    // for SDL's renderer (GL), SDL 2's only window surface there.
+    bool sdlFramesOnWayland;
+    Keyboard keyboard;
+    Gamepads gamepads;
+};
+
+// Made by the start that finds a display; null before, and for good when none was found.
+SdlDisplay* sdlDisplay();
+SdlDisplay& startSdlDisplay();
+
+// The desktop's keyboard auto-repeat, which the keys a pad holds follow; false, the timing
+// unchanged, where the desktop does not tell it.
+bool readDesktopRepeat(RepeatTiming* timing);
+
+}  // namespace w32

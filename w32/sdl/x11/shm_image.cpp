@@ -1,0 +1,70 @@
+// Shared-memory images: the segment is marked for removal as soon as the server holds it, so it
+// goes when the last process detaches, also on a crash.
+#include "x11/shm_image.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "x11/error_trap.h"
+
+namespace w32 {
+namespace {
+
+void destroyImage(XImage* image)
+{
+    image->data = nullptr;  // the shared memory is not Xlib's to free
+    XDestroyImage(image);
+}
+
+}  // namespace
+
+bool makeSharedImage(Display* display, Visual* visual, int depth, int width, int height, ImageFits fits,
+                     X11SharedImage* made)
+{
+    made->image = nullptr;
+    made->segment = {};
+    if (XShmQueryExtension(display) == False) return false;
+    XShmSegmentInfo& segment = made->segment;
+    XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (image == nullptr) return false;
+    if (!fits(*image, width)) {
+        destroyImage(image);
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* address = segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(segment.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+        destroyImage(image);
+        segment = {};
+        return false;
+    }
+    segment.shmaddr = image->data = static_cast<char*>(address);
+    segment.readOnly = True;
+    Bool attached = False;
+    const int error = trapX11Errors(display, [&] { attached = XShmAttach(display, &segment); });
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (attached == False || error != 0) {
+        shmdt(address);
+        destroyImage(image);
+        segment = {};
+        return false;
+    }
+    made->image = image;
+    return true;
+}
+
+void dropSharedImage(Display* display, X11SharedImage* shared)
+{
+    if (shared->image == nullptr) return;
+    XShmDetach(display, &shared->segment);
+    XSync(display, False);
+    shmdt(shared->segment.shmaddr);
+    destroyImage(shared->image);
+    *shared = {};
+}
+
+}  // namespace w32

@@ -1,0 +1,75 @@
+// The X11 room as the SDL part sees it: the X11 side of a window SDL made, and of the display
+// beneath SDL's connection. No X header is needed to use it: the records are X11's own.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "block_pool.h"
+#include "platform.h"
+
+namespace w32 {
+
+struct X11Display;  // the display: its shared images, the wait on its connection
+struct X11Window;   // a window: its graphics context, its scaled picture, its converted frames
+
+// --- Windows ---
+
+// The X11 side of a window SDL made (width x height), or null when the window is not on X11. The
+// display's record is made with the first such window (SDL shows its connection only through a
+// window) into *display, its shared blocks from `blocks`; from then on floods of X events are
+// cut down inside SDL's own loop.
+X11Window* openX11Window(SDL_Window* window, int width, int height, BlockPool* blocks, X11Display** display);
+void closeX11Window(X11Window* window);
+// Maps the window within a bound, before SDL shows it (SDL then waits for nothing).
+void mapX11Window(X11Window& window);
+// The window's size changed: the scaled picture fills the new one.
+void noteX11Size(X11Window& window, int width, int height);
+
+// --- Frames straight from shared memory ---
+
+// A width x height block of shared pixels, or null: the display has no MIT-SHM or will not attach
+// the memory (then it is never asked again), or every slot is in use.
+std::uint32_t* takeX11Pixels(X11Window& window, int width, int height);
+// Puts the frame in `block` on the window (scaled, while the window is) and waits for the server
+// to have read it; false when it cannot, and from then on no block is handed out.
+bool presentX11Block(X11Window& window, int block, const SharedFrame& frame);
+
+// --- Fullscreen, scaled by the server ---
+
+// Whether the window manager shows the window fullscreen, and the request to it.
+bool x11IsFullscreen(const X11Window& window);
+void requestX11Fullscreen(X11Window& window, bool fullscreen);
+// The picture of width x height scaled to the window; false where the display cannot scale it.
+bool startX11Scaled(X11Window& window, int width, int height);
+void stopX11Scaled(X11Window& window);
+bool isX11Scaled(const X11Window& window);
+// Puts pixels of our own memory on a scaled window.
+void presentX11Scaled(X11Window& window, const Framebuffer& pixels);
+
+// --- Frames converted to a visual SDL has no surface for ---
+
+// Whether the window's frames can be converted; false, with the cause in words for the player,
+// when they cannot. The converter is made at the first ask.
+bool canConvertX11(X11Window& window, std::string* failure);
+// Converts the pixels and puts them on the window; false, with the cause, when the server takes
+// them neither from shared memory nor through the connection.
+bool presentX11Converted(X11Window& window, const Framebuffer& pixels, std::string* failure);
+
+// --- The display ---
+
+// The connection's descriptor.
+int x11Connection(const X11Display& display);
+// Waits up to timeoutMs for something for SDL's pump (wait.h); true when the pump should run now.
+bool waitForX11Input(X11Display& display, int timeoutMs, std::uint64_t nowMs);
+
+// The server's keyboard auto-repeat on the display DISPLAY names (repeat.h).
+struct X11Repeat {
+    bool on;
+    unsigned delayMs;
+    unsigned intervalMs;
+};
+bool readX11Repeat(X11Repeat* repeat);
+
+}  // namespace w32
