@@ -1,3 +1,4 @@
+// The 24-bit DIB resources as bitmaps: their header read and checked, their rows left in place.
 #include "dib.h"
 
 #include "gdi_objects.h"

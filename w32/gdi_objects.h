@@ -42,11 +42,11 @@ struct W32Bitmap {
 
 struct W32Dc {
     w32::GdiHeader header;
-    bool window;               // a window DC from createWindowDc, else a memory DC
-    w32::Framebuffer target;   // window DCs: the client framebuffer
+    bool window;                   // a window DC from createWindowDc, else a memory DC
+    w32::Framebuffer target;       // window DCs: the client framebuffer
     std::uint32_t platformWindow;  // window DCs: the platform window behind it, 0 for none (tests)
-    bool caughtUp;             // window DCs: `target` brought up to what the window shows
-    HBITMAP bitmap;            // memory DCs: the selected bitmap, never null
+    bool caughtUp;                 // window DCs: `target` brought up to what the window shows
+    HBITMAP bitmap;                // memory DCs: the selected bitmap, never null
     UINT textAlign;
     COLORREF textColor;
     COLORREF bkColor;

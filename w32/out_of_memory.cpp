@@ -1,3 +1,4 @@
+// Frames that cannot be had for want of memory, and the end of a game out of memory.
 #include "out_of_memory.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// The choice of the video driver, as a table of the environment and the compositor.
 #include "driver_choice.h"
 
 #include <strings.h>

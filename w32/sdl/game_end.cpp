@@ -1,3 +1,4 @@
+// The line and the exit of a failure after the start.
 #include "game_end.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The filter of words from outside.
 #include "printable.h"
 
 namespace w32 {

@@ -1,3 +1,4 @@
+// Room for the display's start (the address space, descriptors), and a window surface memory lacks.
 #include "shortages.h"
 
 #include <sys/mman.h>

@@ -265,10 +265,7 @@ std::uint32_t* platformTakeSharedPixels(std::uint32_t id, int width, int height)
     return nullptr;
 }
 
-bool platformGiveSharedPixels(std::uint32_t* pixels)
-{
-    return sdlDisplay() != nullptr && giveBlock(blocks(), pixels);
-}
+bool platformGiveSharedPixels(std::uint32_t* pixels) { return sdlDisplay() != nullptr && giveBlock(blocks(), pixels); }
 
 bool platformIsSharedPixels(const std::uint32_t* pixels)
 {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "x11/probe.h"
 #include "wayland/probe.h"
+#include "x11/probe.h"
 
 namespace {
 

@@ -212,8 +212,7 @@ TEST(KeyHolders, OneKeyRepeatsOnOneClockWhoeverElseHoldsIt)
     EXPECT_EQ(w32::padKey(&holders, VK_SPACE, false, nullptr, 1680).virtualKey, 0u);
     EXPECT_EQ(w32::msToPadRepeat(holders, 1680), -1);
     EXPECT_EQ(w32::takePadRepeat(&holders, 5000).virtualKey, 0u);
-    EXPECT_EQ(w32::keyboardKey(&holders, keyEvent(VK_SPACE, Kind::repeat)).virtualKey,
-              static_cast<WPARAM>(VK_SPACE));
+    EXPECT_EQ(w32::keyboardKey(&holders, keyEvent(VK_SPACE, Kind::repeat)).virtualKey, static_cast<WPARAM>(VK_SPACE));
 }
 
 TEST(KeyHolders, KeysThatDoNotRepeatOnAPadNeverFallDue)

@@ -1,8 +1,8 @@
 // The game controllers as holders of keys.
 #include "input/gamepad.h"
 
-#include "platform.h"
 #include "display.h"
+#include "platform.h"
 
 namespace w32 {
 namespace {
@@ -118,7 +118,8 @@ void handlePadEvent(Gamepads& gamepads, const SDL_Event& event)
             hold(gamepads, *pad, withButton(pad->held, event.cbutton.button, event.cbutton.state == SDL_PRESSED));
         break;
     case SDL_CONTROLLERAXISMOTION:
-        if (Pad* pad = find(gamepads, event.caxis.which)) moveStick(gamepads, *pad, event.caxis.axis, event.caxis.value);
+        if (Pad* pad = find(gamepads, event.caxis.which))
+            moveStick(gamepads, *pad, event.caxis.axis, event.caxis.value);
         break;
     default:
         break;

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "sound/alsa_quiet.h"
 #include "platform.h"
+#include "sound/alsa_quiet.h"
 
 namespace w32 {
 namespace {

@@ -17,8 +17,8 @@ struct WaylandWindow;   // a window: its own pixels, its frame callbacks
 // record is made with the first such window into *display, its shared blocks from `blocks`.
 // Null when the window is not on Wayland (*onWayland false), or when its frames cannot be ours
 // there (no wl_shm, no shared memory: *onWayland true): then they are SDL's renderer's.
-WaylandWindow* openWaylandWindow(SDL_Window* window, int width, int height, BlockPool* blocks,
-                                 WaylandDisplay** display, bool* onWayland);
+WaylandWindow* openWaylandWindow(SDL_Window* window, int width, int height, BlockPool* blocks, WaylandDisplay** display,
+                                 bool* onWayland);
 void closeWaylandWindow(WaylandWindow* window);
 
 // The window's own pixels at width x height; true when they had another size, and start black.

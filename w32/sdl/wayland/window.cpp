@@ -66,8 +66,8 @@ WaylandDisplay* displayFor(wl_display* connection, BlockPool* blocks, WaylandDis
 
 }  // namespace
 
-WaylandWindow* openWaylandWindow(SDL_Window* window, int width, int height, BlockPool* blocks,
-                                 WaylandDisplay** display, bool* onWayland)
+WaylandWindow* openWaylandWindow(SDL_Window* window, int width, int height, BlockPool* blocks, WaylandDisplay** display,
+                                 bool* onWayland)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -59,10 +59,10 @@ XImage* ownImage(X11Converted& c, int width, int height)
     if (image == nullptr) return nullptr;
     // Our words in this machine's order; Xlib swaps them for a server of the other.
     image->byte_order = hostByteOrder();
-    image->data = holdsWords(*image, width) ? static_cast<char*>(std::malloc(
-                                                  static_cast<std::size_t>(image->bytes_per_line) *
-                                                  static_cast<std::size_t>(height)))
-                                            : nullptr;
+    image->data = holdsWords(*image, width)
+                      ? static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
+                                                       static_cast<std::size_t>(height)))
+                      : nullptr;
     if (image->data == nullptr) {
         XDestroyImage(image);
         return nullptr;

@@ -26,8 +26,8 @@ bool makeBlock(X11Window& window, int slot, int width, int height)
     X11SharedImage& image = display.images[slot];
     if (!makeSharedImage(display.display, attributes.visual, attributes.depth, width, height, holdsOurRows, &image))
         return false;
-    display.blocks->block[slot] = {reinterpret_cast<std::uint32_t*>(image.image->data), width, height, false, 0,
-                                   false, false};
+    display.blocks->block[slot] = {
+        reinterpret_cast<std::uint32_t*>(image.image->data), width, height, false, 0, false, false};
     return true;
 }
 
@@ -67,12 +67,12 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
     const auto height = static_cast<unsigned>(frame.height);
     const int error = trapX11Errors(connection, [&] {
         if (scaler.pixmap != 0) {
-            XShmPutImage(connection, scaler.pixmap, scaler.gc, image, frame.sourceX, frame.sourceY, 0, 0, width,
-                         height, False);
+            XShmPutImage(connection, scaler.pixmap, scaler.gc, image, frame.sourceX, frame.sourceY, 0, 0, width, height,
+                         False);
             compositeScaled(connection, scaler, window.width, window.height);
         } else {
-            XShmPutImage(connection, window.window, window.gc, image, frame.sourceX, frame.sourceY, 0, 0, width,
-                         height, False);
+            XShmPutImage(connection, window.window, window.gc, image, frame.sourceX, frame.sourceY, 0, 0, width, height,
+                         False);
         }
     });
     if (error != 0) {

@@ -84,7 +84,8 @@ void presentX11Scaled(X11Window& window, const Framebuffer& pixels)
 
 bool canConvertX11(X11Window& window, std::string* failure)
 {
-    if (window.converted == nullptr) window.converted = startConverting(window.display->display, window.window, failure);
+    if (window.converted == nullptr)
+        window.converted = startConverting(window.display->display, window.window, failure);
     return window.converted != nullptr;
 }
 
