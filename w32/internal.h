@@ -45,6 +45,11 @@ std::uint32_t windowPlatformId(HWND window);
 
 // Opens the audio device once, at start; a failure leaves every PlaySoundA returning FALSE.
 void audioStart();
+// Muted, the sound playing goes on unheard: what is heard once it is unmuted is what plays then.
+void setSoundMuted(bool mute);
+bool soundMuted();
+// Standing, the sound playing stops where it is, and goes on from there once it no longer stands.
+void setSoundStanding(bool stand);
 
 // --- The resource table, generated from assets/resources.rc by tools/rc ---
 

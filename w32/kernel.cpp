@@ -23,6 +23,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "clock.h"
 #include "internal.h"
 
 extern char** environ;
@@ -237,10 +238,8 @@ void setLastError(DWORD code, const std::string& text)
 
 DWORD GetTickCount()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<DWORD>(ms);  // wraps after 49.7 days, as on the platform
+    // The game's clock: it stands still while the game is paused.
+    return static_cast<DWORD>(w32::gameClockUs() / 1000);  // wraps after 49.7 days, as on the platform
 }
 
 void Sleep(DWORD ms)
@@ -249,7 +248,7 @@ void Sleep(DWORD ms)
         std::this_thread::yield();
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    w32::sleepGameMs(ms);
 }
 
 HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,

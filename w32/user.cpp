@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock.h"
 #include "internal.h"
 #include "out_of_memory.h"
 
@@ -27,6 +28,10 @@ struct W32Window {
     bool invalid;
     bool erase;
     RECT update;  // bounding box of everything invalidated since the last BeginPaint
+    // While the game is paused: the picture as it was, shown dimmed meanwhile.
+    std::vector<std::uint32_t> pausedPicture;
+    int pausedWidth;
+    int pausedHeight;
 };
 
 namespace {
@@ -74,6 +79,8 @@ bool quitPending = false;
 int quitCode = 0;
 std::uint64_t showCount = 0;
 std::uint8_t keyState[256] = {};
+// What the key messages queued so far make of each key: down or up.
+bool queuedDown[256] = {};
 
 // The queue and the windows have no lock: they belong to the thread that first used them.
 [[maybe_unused]] bool onWindowThread()
@@ -82,11 +89,8 @@ std::uint8_t keyState[256] = {};
     return std::this_thread::get_id() == windowThread;
 }
 
-std::int64_t nowUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The timers run on the game's clock: none falls due while the game is paused.
+std::int64_t nowUs() { return w32::gameClockUs(); }
 
 W32Window* live(HWND window)
 {
@@ -187,6 +191,8 @@ bool takeMessage(MSG* message)
         *message = makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0);
         return true;
     }
+    // A pause holds back the keys, the paints and the timers.
+    if (w32::gamePaused()) return false;
     if (!keyInput.empty()) {
         *message = keyInput.front();
         keyInput.pop_front();
@@ -550,6 +556,95 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
     return reinterpret_cast<HICON>(&systemIcon);
 }
 
+namespace {
+
+// The player's own keys, which the game never sees: P and Pause pause and resume, M mutes.
+constexpr WPARAM PAUSE_KEY = 'P';
+constexpr WPARAM MUTE_KEY = 'M';
+
+// Each pixel at half its brightness.
+void dim(const w32::Framebuffer& picture)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
+        for (int x = 0; x < picture.width; ++x) row[x] = (row[x] >> 1) & 0x7F7F7F;
+    }
+}
+
+void copyRows(std::uint32_t* to, int toPitch, const std::uint32_t* from, int fromPitch, int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toPitch, from + static_cast<std::ptrdiff_t>(y) * fromPitch,
+                    static_cast<std::size_t>(width) * 4);
+}
+
+// The paused picture: what each shown window shows, kept, and shown dimmed.
+void dimPictures()
+{
+    for (const auto& record : windows) {
+        if (!record->alive || !record->visible || record->minimized) continue;
+        const w32::Framebuffer picture = w32::windowFramebuffer(record.get());
+        if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) continue;
+        record->pausedPicture.resize(static_cast<std::size_t>(picture.width) *
+                                     static_cast<std::size_t>(picture.height));
+        copyRows(record->pausedPicture.data(), picture.width, picture.pixels, picture.pitch, picture.width,
+                 picture.height);
+        record->pausedWidth = picture.width;
+        record->pausedHeight = picture.height;
+        dim(picture);
+        w32::platformPresent(record->platformWindow, {});
+    }
+}
+
+// Back from the pause: each picture as it was, or a paint where the window changed meanwhile.
+void restorePictures()
+{
+    for (const auto& record : windows) {
+        if (record->pausedPicture.empty()) continue;
+        if (record->alive) {
+            const w32::Framebuffer picture = w32::windowFramebuffer(record.get());
+            if (picture.width == record->pausedWidth && picture.height == record->pausedHeight) {
+                copyRows(picture.pixels, picture.pitch, record->pausedPicture.data(), picture.width, picture.width,
+                         picture.height);
+                w32::platformPresent(record->platformWindow, {});
+            } else {
+                InvalidateRect(record.get(), nullptr, TRUE);
+            }
+        }
+        record->pausedPicture = {};
+    }
+}
+
+void togglePause()
+{
+    if (w32::gamePaused()) {
+        restorePictures();
+        w32::setSoundStanding(false);
+        w32::resumeGameClock();
+    } else {
+        w32::pauseGameClock();
+        w32::setSoundStanding(true);
+        dimPictures();
+    }
+}
+
+// True for the player's own keys, taken here.
+bool playersKey(const w32::KeyEvent& key)
+{
+    const bool press = key.down && !key.repeat;
+    if (key.virtualKey == PAUSE_KEY || key.virtualKey == VK_PAUSE) {
+        if (press) togglePause();
+        return true;
+    }
+    if (key.virtualKey == MUTE_KEY) {
+        if (press) w32::setSoundMuted(!w32::soundMuted());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 namespace w32 {
 
 bool startPlatform()
@@ -578,7 +673,11 @@ Framebuffer windowFramebuffer(HWND window)
 
 void userKeyInput(const KeyEvent& key)
 {
-    if (key.virtualKey == 0) return;
+    if (key.virtualKey == 0 || playersKey(key)) return;
+    bool& down = queuedDown[key.virtualKey & 0xFF];
+    // While paused the keys are held back: a key held when the pause began still reads as held,
+    // and its release comes after the resume; a press meanwhile is not seen.
+    if (gamePaused() && (key.down || !down)) return;
     HWND target = byPlatformWindow(key.window);
     if (target == nullptr) {
         std::uint64_t latest = 0;
@@ -591,6 +690,7 @@ void userKeyInput(const KeyEvent& key)
     }
     if (target == nullptr || keyInput.size() >= QUEUE_LIMIT) return;
     keyInput.push_back(keyMessage(target, key));
+    down = key.down;
 }
 
 void userCloseRequest(std::uint32_t platformWindow)
@@ -616,7 +716,15 @@ void userQuitRequest()
 
 void userRepaintRequest(std::uint32_t platformWindow)
 {
-    if (HWND window = byPlatformWindow(platformWindow)) InvalidateRect(window, nullptr, TRUE);
+    W32Window* window = live(byPlatformWindow(platformWindow));
+    if (window == nullptr) return;
+    InvalidateRect(window, nullptr, TRUE);
+    // Paused, the window is painted after the resume; meanwhile it shows the dimmed picture again.
+    if (!window->pausedPicture.empty()) {
+        const Framebuffer picture = windowFramebuffer(window);
+        if (picture.width == window->pausedWidth && picture.height == window->pausedHeight)
+            platformPresent(platformWindow, {});
+    }
 }
 
 void userMinimized(std::uint32_t platformWindow, bool minimized)

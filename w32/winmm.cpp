@@ -16,6 +16,9 @@ using w32::le32;
 namespace {
 
 std::atomic<bool> deviceOpen{false};
+// The player's: M mutes the sound (the voice plays on, unheard), a pause stands it still.
+std::atomic<bool> muted{false};
+std::atomic<bool> standing{false};
 // The sound playing. Guarded by the device's lock, which audioFill runs under.
 w32::Voice voice{};
 
@@ -29,7 +32,21 @@ std::int32_t sampleAt(const w32::Voice& v, std::uint32_t frame, std::uint16_t ch
 
 namespace w32 {
 
-void audioFill(std::int16_t* out, std::uint32_t frames) { mixVoice(&voice, out, frames); }
+void audioFill(std::int16_t* out, std::uint32_t frames)
+{
+    if (standing.load()) {
+        std::memset(out, 0, std::size_t{frames} * 4);
+        return;
+    }
+    mixVoice(&voice, out, frames);
+    if (muted.load()) std::memset(out, 0, std::size_t{frames} * 4);
+}
+
+void setSoundMuted(bool mute) { muted.store(mute); }
+
+bool soundMuted() { return muted.load(); }
+
+void setSoundStanding(bool stand) { standing.store(stand); }
 
 bool parseWave(const std::uint8_t* bytes, std::size_t limit, WaveInfo* info)
 {
