@@ -38,6 +38,8 @@ const Framebuffer* bitmapPixels(HBITMAP bitmap);
 bool startPlatform();
 // The client framebuffer of a window, as drawn so far (for tests and the benchmark).
 Framebuffer windowFramebuffer(HWND window);
+// Whether any window of ours that is shown is fullscreen.
+bool anyWindowFullscreen();
 // The platform's window behind a window of ours (0 for none); used by tests to aim events.
 std::uint32_t windowPlatformId(HWND window);
 

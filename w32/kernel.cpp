@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "clock.h"
 #include "internal.h"
@@ -377,6 +378,37 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
     return static_cast<DWORD>(text.size());
 }
 
+namespace {
+
+bool named(const char* entry, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+// Our environment for a new process; for a new game of ours (the program starting itself), with
+// what it carries over from this one: fullscreen, and the sound muted.
+std::vector<std::string> carriedEnvironment(bool newGame)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!named(*entry, w32::CARRIED_FULLSCREEN) && !named(*entry, w32::CARRIED_MUTE)) entries.emplace_back(*entry);
+    }
+    if (newGame && w32::anyWindowFullscreen()) entries.push_back(std::string(w32::CARRIED_FULLSCREEN) + "=1");
+    if (newGame && w32::soundMuted()) entries.push_back(std::string(w32::CARRIED_MUTE) + "=1");
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecurity, void* threadSecurity,
                     BOOL inheritHandles, DWORD flags, LPVOID environment, LPCSTR currentDirectory,
                     STARTUPINFOA* startup, PROCESS_INFORMATION* process)
@@ -410,10 +442,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
     char* arguments[] = {const_cast<char*>(applicationName), nullptr};
+    std::vector<std::string> carried = carriedEnvironment(programPath() == applicationName);
+    std::vector<char*> carriedPointers = pointersTo(carried);
     pid_t child = 0;
     // The C library's spawn waits for the exec and gives its error back: a file that is gone or
     // cannot run fails here, not in a child that dies unseen.
-    const int failed = posix_spawn(&child, applicationName, &files, &attributes, arguments, environ);
+    const int failed = posix_spawn(&child, applicationName, &files, &attributes, arguments, carriedPointers.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (failed != 0) {

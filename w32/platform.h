@@ -44,6 +44,11 @@ inline void copySharedFrame(const Framebuffer& surface, const SharedFrame& frame
                     static_cast<std::size_t>(width) * 4);
 }
 
+// What a game started anew (the program starting itself) carries over from the one that started
+// it, in its environment: "1" when that one was fullscreen, or muted.
+inline constexpr const char* CARRIED_FULLSCREEN = "VORLAPINE_FULLSCREEN";
+inline constexpr const char* CARRIED_MUTE = "VORLAPINE_MUTED";
+
 // The one audio device: 44100 Hz, stereo, signed 16-bit samples in the machine's byte order.
 inline constexpr std::uint32_t AUDIO_RATE = 44100;
 
@@ -62,6 +67,8 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
                                    std::string* failure);
 void platformDestroyWindow(std::uint32_t window);
 void platformShowWindow(std::uint32_t window, bool show);
+// Whether the window is shown fullscreen (F11, Alt+Enter or the desktop's own request).
+bool platformIsFullscreen(std::uint32_t window);
 // The size of the client area as it is now (after any resize by the user); 0 x 0 for no window.
 void platformClientSize(std::uint32_t window, int* width, int* height);
 

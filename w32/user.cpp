@@ -741,6 +741,14 @@ void userMinimized(std::uint32_t platformWindow, bool minimized)
     }
 }
 
+bool anyWindowFullscreen()
+{
+    for (const auto& record : windows) {
+        if (record->alive && record->visible && platformIsFullscreen(record->platformWindow)) return true;
+    }
+    return false;
+}
+
 std::uint32_t windowPlatformId(HWND window)
 {
     const W32Window* record = live(window);

@@ -3,6 +3,7 @@
 // samples; a new sound replaces it, a null sound stops it. The device is never closed: timed-action
 // threads may call PlaySoundA while the process exits.
 #include <atomic>
+#include <cstdlib>
 #include <cassert>
 #include <cstring>
 
@@ -126,6 +127,9 @@ SoundPlayback soundPlaying()
 
 void audioStart()
 {
+    // A game started anew by a muted one starts muted.
+    const char* carried = std::getenv(CARRIED_MUTE);
+    if (carried != nullptr && std::strcmp(carried, "1") == 0) muted.store(true);
     if (!deviceOpen.load() && platformAudioOpen()) deviceOpen.store(true);
 }
 

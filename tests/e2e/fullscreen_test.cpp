@@ -18,8 +18,8 @@ constexpr int PICTURE_LEFT = 205;
 constexpr int PICTURE_RIGHT = 205 + 1509;  // one past its last column
 
 struct FullscreenDesktop {
-    explicit FullscreenDesktop(std::vector<std::string> extra = {})
-        : x(dir, serverArgs(std::move(extra))), wm(x, dir), game(x, dir), window(game.waitForWindow())
+    explicit FullscreenDesktop(std::vector<std::string> extra = {}, Game::Options options = {})
+        : x(dir, serverArgs(std::move(extra))), wm(x, dir), game(x, dir, std::move(options)), window(game.waitForWindow())
     {
         wm.waitUntilFramed(window);
     }
@@ -129,6 +129,31 @@ TEST(Fullscreen, OnAThirtyBitScreenThePictureIsScaledToo)
         return pixels.unwidened == 0 && findPlayer(pixels.picture) && readScore(pixels.picture) == 0;
     };
     EXPECT_TRUE(waitFor(shown, seconds(5))) << "the window's own picture did not come back";
+}
+
+TEST(Fullscreen, ANewGameAfterAFullscreenOneOpensFullscreen)
+{
+    // Over from its first frame: Enter starts the new game at once.
+    Game::Options over;
+    over.executable = OVER_GAME;
+    FullscreenDesktop d({}, over);
+    d.x.tap("F11");
+    ASSERT_TRUE(d.sized(SCREEN_WIDTH, SCREEN_HEIGHT)) << "the window did not go fullscreen";
+    d.x.tap("Return");
+    const auto fresh = successor(d.x, d.game.pid(), seconds(15));
+    ASSERT_TRUE(fresh) << "no new game: " << d.game.log();
+    EXPECT_TRUE(waitFor([&] { return d.x.clientSize(fresh->id) == std::make_pair(SCREEN_WIDTH, SCREEN_HEIGHT); },
+                        seconds(5)))
+        << "the new game's window is not fullscreen";
+    // Its own new game, started from a window, opens as a window again.
+    d.x.tap("F11");
+    EXPECT_TRUE(waitFor([&] { return d.x.clientSize(fresh->id) == std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT); },
+                        seconds(5)));
+    d.x.tap("Return");
+    const auto third = successor(d.x, fresh->pid, seconds(15));
+    ASSERT_TRUE(third);
+    pause(milliseconds(500));
+    EXPECT_EQ(d.x.clientSize(third->id), std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT));
 }
 
 TEST(Fullscreen, WithoutXRenderThePictureStaysAtTheCornerAndNothingIsSaid)

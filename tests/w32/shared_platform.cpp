@@ -46,6 +46,7 @@ std::uint32_t platformCreateWindow(const char*, bool, int, int, int, int, std::s
 }
 void platformDestroyWindow(std::uint32_t) {}
 void platformShowWindow(std::uint32_t, bool) {}
+bool platformIsFullscreen(std::uint32_t) { return false; }
 void platformClientSize(std::uint32_t, int* width, int* height) { *width = *height = 0; }
 Framebuffer platformSurface(std::uint32_t) { return {}; }
 void platformCatchUpSurface(std::uint32_t) { ++log().catchUps; }

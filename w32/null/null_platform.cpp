@@ -24,6 +24,8 @@ void platformDestroyWindow(std::uint32_t) {}
 
 void platformShowWindow(std::uint32_t, bool) {}
 
+bool platformIsFullscreen(std::uint32_t) { return false; }
+
 void platformClientSize(std::uint32_t, int* width, int* height)
 {
     *width = 0;

@@ -144,6 +144,18 @@ std::uint32_t cannotMake(std::string* failure)
     return 0;
 }
 
+// A game started anew by one that was fullscreen opens fullscreen: the first window shown does.
+bool startsFullscreen()
+{
+    static bool pending = [] {
+        const char* carried = SDL_getenv(CARRIED_FULLSCREEN);
+        return carried != nullptr && SDL_strcmp(carried, "1") == 0;
+    }();
+    const bool now = pending;
+    pending = false;
+    return now;
+}
+
 SDL_Window* makeSdlWindow(const char* title, int x, int y, int width, int height)
 {
     SDL_ClearError();
@@ -226,9 +238,18 @@ void platformShowWindow(std::uint32_t id, bool show)
     if (show) {
         if (record->x11 != nullptr) mapX11Window(*record->x11);
         SDL_ShowWindow(record->window);
+        if (startsFullscreen()) toggleFullscreen(id);
     } else if (sdlHasDisplay()) {
         SDL_HideWindow(record->window);
     }
+}
+
+bool platformIsFullscreen(std::uint32_t id)
+{
+    SdlWindow* record = find(id);
+    if (record == nullptr) return false;
+    if (record->x11 != nullptr) return x11IsFullscreen(*record->x11);
+    return (SDL_GetWindowFlags(record->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void platformClientSize(std::uint32_t id, int* width, int* height)
