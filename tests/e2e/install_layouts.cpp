@@ -106,9 +106,11 @@ void expectInstalled(const Install& install)
     for (const InstalledFile& file : files) {
         const fs::path path = install.file(file.path);
         EXPECT_TRUE(fs::is_regular_file(path)) << "no " << file.what << " at " << path;
-        if (file.iconSize != 0) {
-            EXPECT_EQ(pngSize(path), (std::pair<int, int>{file.iconSize, file.iconSize})) << path;
-        }
+    }
+    for (const int size : ICON_SIZES) {
+        const std::string side = std::to_string(size);
+        const fs::path icon = install.file("share/icons/hicolor/" + side + "x" + side + "/apps/vorlapine.png");
+        EXPECT_EQ(pngSize(icon), (std::pair<int, int>{size, size})) << "no icon of " << side << " px at " << icon;
     }
 
     requireTools({{"desktop-file-validate", "desktop-file-utils"}});
