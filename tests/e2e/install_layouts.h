@@ -72,6 +72,11 @@ struct Install {
 // they are installed, blanks and all, as `man` shows it.
 void expectInstalled(const Install& install);
 
+// The README's uninstall, `xargs -d '\n' rm -f -- < build/game/install_manifest.txt`, run with the
+// manifest of this install: the manifest lists every file the install put in place and nothing
+// outside its folder, and once it has run no file of the install is left, only folders.
+void expectUninstalledByItsManifest(const Install& install, const std::filesystem::path& manifest);
+
 // The keys of the desktop entry's [Desktop Entry] group.
 std::map<std::string, std::string> desktopEntry(const std::filesystem::path& path);
 // The command of a desktop entry's Exec value: its words unquoted, field codes (%f, %U...) left
