@@ -26,7 +26,7 @@ struct HeadStyle {
     bool small = false;   // the enemy: open mouth, no shoulders, fewer details
     double unit = 1.0;    // design units per output pixel
     bool fine = true;     // the cap's seams, the lashes, the ears' inner curves
-    bool onGrid = false;  // the glasses' edges on pixel edges, their frame whole pixels wide
+    bool onGrid = false;  // the glasses' edges on pixel edges; their frame, eyes and mouth whole pixels wide
 };
 
 double lineWidth(const HeadStyle& st, double w, double minPixels = 1.2) { return std::max(w, minPixels * st.unit); }

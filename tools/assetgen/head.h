@@ -16,8 +16,8 @@ inline const Colour FRAME = rgb(26, 24, 32);
 inline const Colour SKIN = rgb(238, 196, 162);
 inline const Colour LIP = rgb(150, 62, 58);
 
-// The calm head at `size` pixels square, from 32 up: below 64 the finest lines are left out
-// and the glasses' edges lie on the pixel grid.
+// The calm head at `size` pixels square, from 32 up: below 64 the finest lines and the brows
+// are left out, and the glasses, the closed eyes and the mouth are fitted to the pixel grid.
 ImageRgba drawnIcon(int size);
 
 }  // namespace gen
