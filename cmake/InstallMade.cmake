@@ -17,10 +17,13 @@ function(vorlapine_installed_dir var dir)
 endfunction()
 
 # Installs the made FILE into DESTINATION (below the prefix unless absolute), then removes the
-# folder it was made in.
+# folder it was made in. The file goes into install_manifest.txt with the others, so that the
+# manifest's uninstall removes it too.
 function(vorlapine_install_made file destination)
   vorlapine_installed_dir(destination "${destination}")
   file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${file}")
+  # file(INSTALL) adds to the manifest's list of the scope it runs in: this function's.
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
   get_filename_component(folder "${file}" DIRECTORY)
   file(REMOVE_RECURSE "${folder}")
 endfunction()

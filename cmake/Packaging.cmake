@@ -47,7 +47,8 @@ that come in from the right. At exactly 1000 points the boss arrives: a huge
 head that wanders the sky, flies into a rage every few seconds and carries
 999999 hit points.
 
-A plain Win32 program that runs natively over a small Win32 subset on SDL2.")
+Play with the arrow keys and Space, or with a game controller, in a window
+or fullscreen (F11); nothing is saved, and every game starts at 0.")
 set(CPACK_PACKAGE_FILE_NAME "vorlapine_${PROJECT_VERSION}-${VORLAPINE_DEB_REVISION}")
 set(CPACK_STRIP_FILES ON)
 # The install prefix stays /usr inside the install rules, so the desktop entry names

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +37,30 @@ std::string execNaming(const std::string& path)
         throw std::invalid_argument("a path the check cannot quote: " + path);
     if (path.find_first_of(" \t\n'><~|&;*?#()") == std::string::npos) return path;
     return '"' + path + '"';
+}
+
+// Every file below the folder, and every link, as the manifest names them; not the folders.
+std::set<std::string> filesBelow(const fs::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory() || entry.is_symlink()) files.insert(entry.path().lexically_normal());
+    }
+    return files;
+}
+
+std::string lines(const std::set<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& path : paths) text += path + "\n";
+    return text;
+}
+
+std::set<std::string> without(const std::set<std::string>& these, const std::set<std::string>& those)
+{
+    std::set<std::string> left;
+    std::set_difference(these.begin(), these.end(), those.begin(), those.end(), std::inserter(left, left.end()));
+    return left;
 }
 
 }  // namespace
@@ -106,9 +132,11 @@ void expectInstalled(const Install& install)
     for (const InstalledFile& file : files) {
         const fs::path path = install.file(file.path);
         EXPECT_TRUE(fs::is_regular_file(path)) << "no " << file.what << " at " << path;
-        if (file.iconSize != 0) {
-            EXPECT_EQ(pngSize(path), (std::pair<int, int>{file.iconSize, file.iconSize})) << path;
-        }
+    }
+    for (const int size : ICON_SIZES) {
+        const std::string side = std::to_string(size);
+        const fs::path icon = install.file("share/icons/hicolor/" + side + "x" + side + "/apps/vorlapine.png");
+        EXPECT_EQ(pngSize(icon), (std::pair<int, int>{size, size})) << "no icon of " << side << " px at " << icon;
     }
 
     requireTools({{"desktop-file-validate", "desktop-file-utils"}});
@@ -145,6 +173,23 @@ void expectInstalled(const Install& install)
             << width << " columns: no \"" << wanted << "\" in the page; it says:\n"
             << (said == std::string::npos ? shown.out : shown.out.substr(said, shown.out.find("\n\n", said) - said));
     }
+}
+
+void expectUninstalledByItsManifest(const Install& install, const fs::path& manifest)
+{
+    SCOPED_TRACE(std::string(install.layout.name) + " install in " + install.folder.string());
+    std::set<std::string> listed;
+    std::istringstream text(readFile(manifest));
+    for (std::string line; std::getline(text, line);) listed.insert(fs::path(line).lexically_normal());
+    ASSERT_FALSE(listed.empty()) << "no manifest at " << manifest;
+    const std::set<std::string> installed = filesBelow(install.folder);
+    EXPECT_EQ(lines(without(installed, listed)), "") << "installed, and not in the manifest";
+    // Nothing outside the install's folder is removed.
+    ASSERT_EQ(lines(without(listed, installed)), "") << "in the manifest, and not installed in the folder";
+
+    const Outcome removed = run({"sh", "-c", "xargs -d '\\n' rm -f -- < \"$0\"", manifest.string()});
+    EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+    EXPECT_EQ(lines(filesBelow(install.folder)), "") << "left behind by the uninstall";
 }
 
 void expectStartsFromItsEntry(const WorkDir& dir, const Install& install)

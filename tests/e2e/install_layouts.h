@@ -32,14 +32,11 @@ inline constexpr InstallLayout USER_INSTALL = {"user", "", nullptr, "bin", "game
 struct InstalledFile {
     const char* what;
     const char* path;
-    int iconSize = 0;  // a PNG icon of that width and height; 0 for any other file
 };
 
 inline constexpr InstalledFile INSTALLED_FILES[] = {
     {"desktop entry", "share/applications/vorlapine.desktop"},
     {"AppStream metainfo", "share/metainfo/vorlapine.metainfo.xml"},
-    {"small icon", "share/icons/hicolor/64x64/apps/vorlapine.png", 64},
-    {"large icon", "share/icons/hicolor/256x256/apps/vorlapine.png", 256},
     {"manual page", "share/man/man6/vorlapine.6.gz"},
     {"licence", "share/doc/vorlapine/LICENSE"},
     {"font licence", "share/doc/vorlapine/font_data.LICENSE"},
@@ -48,6 +45,9 @@ inline constexpr InstalledFile DEBIAN_DOCS[] = {
     {"copyright file", "share/doc/vorlapine/copyright"},
     {"Debian changelog", "share/doc/vorlapine/changelog.Debian.gz"},
 };
+// The sizes of the icon every install holds, as share/icons/hicolor/NxN/apps/vorlapine.png:
+// those of the hicolor theme a desktop picks from.
+inline constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 
 // One layout installed into a folder (for the package: unpacked into it).
 struct Install {
@@ -65,11 +65,17 @@ struct Install {
     std::filesystem::path namedDocs() const { return namedPrefix() / "share/doc/vorlapine"; }
 };
 
-// Every file where the layout puts it; the game executable, and no folder of another layout's;
-// the desktop entry valid without remarks, with the keys a menu needs, naming the game where it
-// is installed, quoted where its path needs quoting; the manual page clean for mandoc's linter,
-// naming the folder of the licences where they are installed, blanks and all, as `man` shows it.
+// Every file where the layout puts it, the icon of each size that wide and high; the game
+// executable, and no folder of another layout's; the desktop entry valid without remarks, with
+// the keys a menu needs, naming the game where it is installed, quoted where its path needs
+// quoting; the manual page clean for mandoc's linter, naming the folder of the licences where
+// they are installed, blanks and all, as `man` shows it.
 void expectInstalled(const Install& install);
+
+// The README's uninstall, `xargs -d '\n' rm -f -- < build/game/install_manifest.txt`, run with the
+// manifest of this install: the manifest lists every file the install put in place and nothing
+// outside its folder, and once it has run no file of the install is left, only folders.
+void expectUninstalledByItsManifest(const Install& install, const std::filesystem::path& manifest);
 
 // The keys of the desktop entry's [Desktop Entry] group.
 std::map<std::string, std::string> desktopEntry(const std::filesystem::path& path);

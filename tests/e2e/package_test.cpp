@@ -4,7 +4,7 @@
 // of the last commit. The package is what lintian and the AppStream, desktop-entry and man-page
 // linters accept, its game is hardened and compiled at Debian's optimisation, and unpacked with
 // `dpkg-deb -x` it plays and closes with exit code 0. The same build installed into a home's
-// ~/.local with the game in bin/ starts from its menu entry.
+// ~/.local with the game in bin/ starts from its menu entry, and its uninstall leaves no file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -334,7 +334,7 @@ TEST_F(Package, TheUnpackedGameIsHardenedPlaysAndClosesWithExitCodeZero)
 }
 
 // A home whose name needs quoting in the entry's Exec and in the manual page, its prefix given
-// when configuring, as the README says, or only when installing.
+// when configuring, as the README says, or only when installing; the README's uninstall after each.
 TEST_F(Package, TheSameBuildInstallsForOneUserWithTheGameOnThePathAndInTheMenu)
 {
     for (const bool atConfigure : {true, false}) {
@@ -353,6 +353,7 @@ TEST_F(Package, TheSameBuildInstallsForOneUserWithTheGameOnThePathAndInTheMenu)
         const Install user{USER_INSTALL, local};
         expectInstalled(user);
         expectStartsFromItsEntry(dir, user);
+        expectUninstalledByItsManifest(user, build_ / "install_manifest.txt");
     }
 }
 

@@ -213,6 +213,15 @@ void rotateFigure(Canvas& c, double cx, double cy, double turns)
     compose(back, c.inv, c.inv);
 }
 
+Box onGrid(const Canvas& c, Box b)
+{
+    auto x = [&](double v) { return (std::round(c.fwd[0] * v + c.fwd[2]) - c.fwd[2]) / c.fwd[0]; };
+    auto y = [&](double v) { return (std::round(c.fwd[4] * v + c.fwd[5]) - c.fwd[5]) / c.fwd[4]; };
+    return Box{x(b.x0), y(b.y0), x(b.x1), y(b.y1)};
+}
+
+double gridLength(const Canvas& c, double length) { return std::max(1.0, std::round(length * c.fwd[0])) / c.fwd[0]; }
+
 void fillAll(Canvas& c, const Fill& fill)
 {
     for (int y = 0; y < c.h; ++y) {

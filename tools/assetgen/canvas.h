@@ -76,6 +76,10 @@ struct Canvas {
 Canvas makeCanvas(int w, int h, double sx, double sy, double ox, double oy);
 // Show the figure turned by `turns` about the design point (cx, cy).
 void rotateFigure(Canvas& c, double cx, double cy, double turns);
+// For a canvas that is not turned: the design box with its edges moved to the nearest edges
+// between pixels, and a design length made a whole number of pixels, one at least.
+Box onGrid(const Canvas& c, Box b);
+double gridLength(const Canvas& c, double length);
 // A canvas that is figure everywhere, painted by a function of the design point.
 void fillAll(Canvas& c, const Fill& fill);
 

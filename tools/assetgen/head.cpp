@@ -1,9 +1,10 @@
-// The boss's head (111, 112, 113), the enemy's small head (107) and the icon, from one drawing.
-// Design units are the boss picture's pixels, 179 x 198.
+// The boss's head (111, 112, 113), the enemy's small head (107) and the icon from 32 px up,
+// from one drawing. Design units are the boss picture's pixels, 179 x 198.
 #include <algorithm>
 #include <cmath>
 
 #include "canvas.h"
+#include "head.h"
 #include "mathx.h"
 #include "pictures.h"
 
@@ -17,18 +18,15 @@ constexpr double FACE_RY = 72.0;
 constexpr double EYE_DX = 30.0;
 constexpr double EYE_Y = 114.0;
 
-const Colour INK = rgb(30, 22, 28);
-const Colour CAP = rgb(44, 48, 76);
-const Colour CAP_LIGHT = rgb(78, 86, 124);
-const Colour CAP_DARK = rgb(27, 29, 48);
-const Colour HAIR = rgb(64, 42, 32);
-const Colour FRAME = rgb(26, 24, 32);
 const Colour COAT = rgb(40, 42, 56);
+const Colour SKIN_RAGE = rgb(240, 170, 142);
 
 struct HeadStyle {
     Mood mood = Mood::Calm;
-    bool small = false;  // the enemy: open mouth, no shoulders, fewer details
-    double unit = 1.0;   // design units per output pixel
+    bool small = false;   // the enemy: open mouth, no shoulders, fewer details
+    double unit = 1.0;    // design units per output pixel
+    bool fine = true;     // the cap's seams, the lashes, the ears' inner curves
+    bool onGrid = false;  // the glasses' edges on pixel edges; their frame, eyes and mouth whole pixels wide
 };
 
 double lineWidth(const HeadStyle& st, double w, double minPixels = 1.2) { return std::max(w, minPixels * st.unit); }
@@ -55,7 +53,7 @@ double brimBottom(double x)
     return 72.0 + 20.0 * std::sqrt(std::max(0.0, 1.0 - u * u));
 }
 
-Colour skinFor(Mood mood) { return mood == Mood::Rage ? rgb(240, 170, 142) : rgb(238, 196, 162); }
+Colour skinFor(Mood mood) { return mood == Mood::Rage ? SKIN_RAGE : SKIN; }
 
 void drawShoulders(Canvas& c)
 {
@@ -79,7 +77,7 @@ void drawEars(Canvas& c, const HeadStyle& st, Colour skin)
     for (int side = -1; side <= 1; side += 2) {
         double ex = CX + side * 61.0;
         paint(c, ellipse(ex, 124, 10.5, 17), mix(skin, rgb(200, 130, 105), 0.35));
-        if (!st.small) {
+        if (st.fine) {
             paint(c, stroke(arc(ex + side * 1.0, 124, 5, 10, side > 0 ? -0.2 : 0.7, side > 0 ? 0.2 : 0.3, 10), 2.2),
                   rgb(180, 112, 92), Mode::Over);
         }
@@ -143,7 +141,7 @@ void drawCap(Canvas& c, const HeadStyle& st)
     });
     // panel seams and the top button
     double seamW = lineWidth(st, 2.0, 0.8);
-    if (!st.small) {
+    if (st.fine) {
         paint(c, stroke(bezier({CX - 2, 10}, {CX - 30, 20}, {CX - 46, 44}, {CX - 50, 74}, 16), seamW), CAP_DARK,
               Mode::Over);
         paint(c, stroke(bezier({CX + 2, 10}, {CX + 30, 20}, {CX + 46, 44}, {CX + 50, 74}, 16), seamW), CAP_DARK,
@@ -157,7 +155,7 @@ void drawCap(Canvas& c, const HeadStyle& st)
         double k = smoothstep(66, brimBottom(x), y);
         return mix(rgb(60, 66, 102), CAP_DARK, k * 0.9 + 0.1 * std::abs(x - CX) / 62.0);
     });
-    paint(c, stroke(arc(CX, 72, 59, 17.5, 0.03, 0.47, 30), lineWidth(st, 2.2, 1.1)), rgb(96, 106, 150), Mode::Over);
+    paint(c, stroke(arc(CX, 72, 59, 17.5, 0.03, 0.47, 30), lineWidth(st, 2.2, 1.1)), BILL_EDGE, Mode::Over);
     paint(c, stroke(arc(CX, 76, 68.5, 4.0, 0.02, 0.48, 30), lineWidth(st, 2.0, 0.8)), CAP_DARK, Mode::Over);
 }
 
@@ -177,24 +175,27 @@ void drawBrows(Canvas& c, const HeadStyle& st)
     }
 }
 
-Shape lensOuter(int side)
+// The outer edge of one side's frame.
+Box lensBox(const Canvas& c, const HeadStyle& st, int side)
 {
     double lx = CX + side * EYE_DX;
-    return roundRect(lx - 25, EYE_Y - 18, lx + 25, EYE_Y + 18, 12);
+    Box box{lx - 25, EYE_Y - 18, lx + 25, EYE_Y + 18};
+    return st.onGrid ? onGrid(c, box) : box;
 }
 
-Shape lensInner(int side, double frame)
+Shape lensOuter(Box lens) { return roundRect(lens.x0, lens.y0, lens.x1, lens.y1, 12); }
+
+Shape lensInner(Box lens, double frame)
 {
-    double lx = CX + side * EYE_DX;
-    return roundRect(lx - 25 + frame, EYE_Y - 18 + frame, lx + 25 - frame, EYE_Y + 18 - frame, 12 - frame * 0.6);
+    return roundRect(lens.x0 + frame, lens.y0 + frame, lens.x1 - frame, lens.y1 - frame, 12 - frame * 0.6);
 }
 
-void drawEye(Canvas& c, const HeadStyle& st, int side, double frame)
+void drawEye(Canvas& c, const HeadStyle& st, int side, Box lens, double frame)
 {
     {
         double ex = CX + side * EYE_DX;
         if (st.mood == Mood::Rage) {
-            paint(c, lensInner(side, frame), rgb(70, 16, 20), Mode::Over, 0.7);
+            paint(c, lensInner(lens, frame), rgb(70, 16, 20), Mode::Over, 0.7);
             glow(
                 c, {ex - 26, EYE_Y - 20, ex + 26, EYE_Y + 20},
                 [=](double x, double y) {
@@ -212,10 +213,10 @@ void drawEye(Canvas& c, const HeadStyle& st, int side, double frame)
             paint(c, eye, rgb(255, 70, 36));
             paint(c, minus(ellipse(ex, EYE_Y + 2, 6, 4), lid), rgb(255, 236, 190));
         } else {
-            double w = lineWidth(st, 3.4, 1.3);
+            double w = st.onGrid ? gridLength(c, 3.4) : lineWidth(st, 3.4, 1.3);
             paint(c, stroke(arc(ex, EYE_Y - 3, 11, 7, 0.04, 0.46, 16), w),
                   st.small ? rgb(40, 22, 22) : rgb(62, 36, 32));
-            if (!st.small) {
+            if (st.fine) {
                 // lashes at the outer corner
                 double ox = ex + side * 10.5;
                 paint(c, stroke({{ox, EYE_Y - 1}, {ox + side * 4.0, EYE_Y + 3}}, 2.0), rgb(62, 36, 32));
@@ -228,18 +229,20 @@ void drawEye(Canvas& c, const HeadStyle& st, int side, double frame)
 void drawGlasses(Canvas& c, const HeadStyle& st)
 {
     double frame = lineWidth(st, 4.5, 1.2);
+    if (st.onGrid) frame = gridLength(c, frame);
     for (int side = -1; side <= 1; side += 2) {
         double lx = CX + side * EYE_DX;
+        Box lens = lensBox(c, st, side);
         // glass: a cool sheen and a reflection streak
-        paint(c, lensInner(side, frame), rgb(205, 228, 250), Mode::Over, st.mood == Mood::Rage ? 0.08 : 0.22);
-        drawEye(c, st, side, frame);
+        paint(c, lensInner(lens, frame), rgb(205, 228, 250), Mode::Over, st.mood == Mood::Rage ? 0.08 : 0.22);
+        drawEye(c, st, side, lens, frame);
         if (st.mood != Mood::Rage) {
             Shape streak = both(
-                lensInner(side, frame),
+                lensInner(lens, frame),
                 polygon({{lx - 14, EYE_Y - 20}, {lx - 6, EYE_Y - 20}, {lx - 20, EYE_Y + 6}, {lx - 28, EYE_Y + 6}}));
             paint(c, streak, rgb(255, 255, 255), Mode::Over, 0.55);
         }
-        paint(c, minus(lensOuter(side), lensInner(side, frame)), FRAME);
+        paint(c, minus(lensOuter(lens), lensInner(lens, frame)), FRAME);
         // arm back to the ear
         paint(c, stroke({{CX + side * 54.0, EYE_Y - 8}, {CX + side * 63.0, EYE_Y - 10}}, frame * 0.9), FRAME);
     }
@@ -265,13 +268,12 @@ void drawNose(Canvas& c, const HeadStyle& st, Colour skin)
 
 void drawMouth(Canvas& c, const HeadStyle& st)
 {
-    const Colour lip = rgb(150, 62, 58);
     if (st.small) {
         Shape mouth = ellipse(CX, 163, 15, 13);
         paint(c, mouth, rgb(74, 18, 26));
         paint(c, both(ellipse(CX, 174, 12, 8), mouth), rgb(210, 92, 98));
         paint(c, both(rect(CX - 11, 148, CX + 11, 155), mouth), rgb(246, 244, 236));
-        paint(c, minus(ellipse(CX, 163, 15 + 5.0, 13 + 5.0), mouth), lip);
+        paint(c, minus(ellipse(CX, 163, 15 + 5.0, 13 + 5.0), mouth), LIP);
         return;
     }
     if (st.mood == Mood::Rage) {
@@ -288,8 +290,11 @@ void drawMouth(Canvas& c, const HeadStyle& st)
         paint(c, both(polygon({{CX + 28, 184}, {CX + 21, 173}, {CX + 15, 184}}), mouth), rgb(248, 246, 232));
         return;
     }
-    paint(c, stroke(bezier({CX - 20, 160}, {CX - 8, 168}, {CX + 8, 168}, {CX + 20, 160}, 16), 3.6), lip);
-    paint(c, stroke(bezier({CX - 9, 173}, {CX - 3, 175}, {CX + 3, 175}, {CX + 9, 173}, 8), 2.4), lip, Mode::Over, 0.35);
+    paint(c,
+          stroke(bezier({CX - 20, 160}, {CX - 8, 168}, {CX + 8, 168}, {CX + 20, 160}, 16),
+                 st.onGrid ? gridLength(c, 3.6) : 3.6),
+          LIP);
+    paint(c, stroke(bezier({CX - 9, 173}, {CX - 3, 175}, {CX + 3, 175}, {CX + 9, 173}, 8), 2.4), LIP, Mode::Over, 0.35);
 }
 
 // The vein-pop anger mark: four arcs bowing towards a common centre.
@@ -336,7 +341,7 @@ void drawHead(Canvas& c, const HeadStyle& st)
     drawFace(c, st, skin);
     drawCap(c, st);
     drawGlasses(c, st);
-    drawBrows(c, st);
+    if (!st.onGrid) drawBrows(c, st);  // on the grid they would thicken the frame's top edge
     drawNose(c, st, skin);
     drawMouth(c, st);
     if (st.mood == Mood::Rage) drawAngerMark(c, CX + 60, 94, 8.5);
@@ -364,15 +369,16 @@ Image makeEnemy()
     const double sx = 40.0 / 179.0;
     const double sy = 47.0 / 198.0;
     Canvas c = makeCanvas(40, 47, sx, sy, 0, 0);
-    drawHead(c, HeadStyle{Mood::Calm, true, 1.0 / sx});
+    drawHead(c, HeadStyle{.mood = Mood::Calm, .small = true, .unit = 1.0 / sx, .fine = false});
     return toImage(c);
 }
 
-ImageRgba makeIcon(int size)
+ImageRgba drawnIcon(int size)
 {
     const double s = size / 204.0;
     Canvas c = makeCanvas(size, size, s, s, (size - 179.0 * s) / 2.0, (size - 198.0 * s) / 2.0);
-    drawHead(c, HeadStyle{Mood::Calm, false, 1.0 / s});
+    const bool coarse = size < 64;
+    drawHead(c, HeadStyle{.mood = Mood::Calm, .unit = 1.0 / s, .fine = !coarse, .onGrid = coarse});
     return toRgba(c);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool put(const std::string& dir, const char* name, const gen::Bytes& bytes)
+bool put(const std::string& dir, const std::string& name, const gen::Bytes& bytes)
 {
     std::string path = dir + "/" + name;
     if (gen::writeFile(path, bytes)) return true;
@@ -67,7 +67,8 @@ int main(int argc, char** argv)
                  contactSheet({&player, &playerUp, &playerDown, &bullet, &enemy, &enemyHit, &boss, &bossHit, &bossRage},
                               {&background, &gameOver}))) &&
          ok;
-    ok = put(dir, "icon.png", encodePng(makeIcon(64))) && ok;
-    ok = put(dir, "icon-256.png", encodePng(makeIcon(256))) && ok;
+    for (const int size : ICON_SIZES) {
+        ok = put(dir, "icon-" + std::to_string(size) + ".png", encodePng(makeIcon(size))) && ok;
+    }
     return ok ? 0 : 1;
 }

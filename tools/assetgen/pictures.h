@@ -14,6 +14,9 @@ Image makeEnemy();             // 107
 Image makeEnemyHit();          // 108
 Image makeBoss(Mood mood);     // 111, 112, 113
 Image makeGameOver();          // 123
-ImageRgba makeIcon(int size);  // the boss's calm face on transparency
+ImageRgba makeIcon(int size);  // the boss's calm face on transparency, drawn for that size
+
+// The sizes of the icon, those of the desktop's icon theme.
+inline constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 
 }  // namespace gen
