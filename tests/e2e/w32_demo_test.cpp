@@ -231,7 +231,7 @@ TEST_F(DemoOnX, AKeptBackBufferDrawnIntoAfterThePaintIsNeverShownSo)
     // It went the straight way: its back buffer lives in memory the X server shares.
     const std::size_t bytes = static_cast<std::size_t>(DEMO_FRAME_WIDTH) * DEMO_FRAME_HEIGHT * 4;
     int shared = 0;
-    for (const e2e::SharedSegment& segment : e2e::sharedSegments(demo.pid)) {
+    for (const testkit::SharedSegment& segment : testkit::sharedSegments(demo.pid)) {
         if (segment.bytes >= bytes && segment.bytes < bytes + 4096) ++shared;
     }
     EXPECT_EQ(shared, 1) << "the kept back buffer is not shared with the X server";
