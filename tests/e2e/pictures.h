@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "image.h"
+#include "ppm.h"
 
 namespace e2e {
 

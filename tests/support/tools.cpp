@@ -56,7 +56,7 @@ std::string missingTools(const std::vector<std::string>& tools)
     std::string list;
     for (const std::string& tool : tools) {
         const std::string package = debianPackage(tool);
-        list += " " + tool + (package.empty() ? " (no Debian package known to tests/support/tools.cpp)"
+        list += (list.empty() ? " " : ", ") + tool + (package.empty() ? " (no Debian package known to tests/support/tools.cpp)"
                                               : " (Debian package " + package + ")");
     }
     return "the tests need tools that are not installed:" + list +

@@ -3,41 +3,28 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "eventually.h"
+#include "processes.h"
 #include "w32.h"
 
 namespace {
 
-std::string executablePath()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    return std::string(path, static_cast<std::size_t>(length));
-}
+using testkit::readFile;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+std::string executablePath() { return testkit::procExe(getpid()); }
 
 }  // namespace
 
@@ -275,31 +262,24 @@ protected:
         std::remove(root.c_str());
     }
 
-    // Runs `file` with argv[0] as given, from `folder`, with PATH and W32_PROBE_* set.
-    pid_t start(const std::string& file, const std::string& argv0, const std::string& path, bool waits)
+    // Runs `file` with argv[0] as given, from the root folder, with PATH and W32_PROBE_* set and
+    // nothing else in its environment.
+    std::unique_ptr<testkit::Process> start(const std::string& file, const std::string& argv0, const std::string& path,
+                                            bool waits)
     {
-        std::vector<std::string> env = {"W32_PROBE_OUT=" + report, "PATH=" + path, "SDL_VIDEODRIVER=dummy",
-                                        "SDL_AUDIODRIVER=dummy"};
-        if (waits) env.push_back("W32_PROBE_WAIT=" + root + "/go");
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string name = argv0;
-        char* argv[] = {name.data(), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addchdir_np(&files, root.c_str());
-        pid_t pid = 0;
-        const int failed = posix_spawn(&pid, file.c_str(), &files, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        return failed == 0 ? pid : -1;
+        testkit::Launch launch{{argv0}};
+        launch.program = file;
+        launch.directory = root;
+        testkit::Environment& env = launch.environment;
+        env.inherited = false;
+        env.set("W32_PROBE_OUT", report).set("PATH", path).set("SDL_VIDEODRIVER", "dummy").set("SDL_AUDIODRIVER", "dummy");
+        if (waits) env.set("W32_PROBE_WAIT", root + "/go");
+        return std::make_unique<testkit::Process>(launch);
     }
 
-    std::string reported(pid_t pid)
+    std::string reported(testkit::Process& process)
     {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(testkit::describe(process.waitForEnd(testkit::seconds(30))), "exit code 0");
         return readFile(report);
     }
 
@@ -330,9 +310,8 @@ TEST_F(ModulePath, IsTheAbsolutePathItWasStartedByOrElseTheRunningFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(report.c_str());
-        const pid_t pid = start(c.file, c.argv0, c.path, false);
-        ASSERT_GT(pid, 0);
-        EXPECT_EQ(reported(pid), c.expected);
+        const auto probe = start(c.file, c.argv0, c.path, false);
+        EXPECT_EQ(reported(*probe), c.expected);
     }
 }
 
@@ -340,8 +319,7 @@ TEST_F(ModulePath, StaysWhatItWasAtStartWhenTheFileIsReplacedOrDeleted)
 {
     // Replaced by rename, as a package upgrade does: the path still names the (new) program.
     const std::string waiting = report + ".waiting";
-    pid_t pid = start(game, game, "/usr/bin", true);
-    ASSERT_GT(pid, 0);
+    auto probe = start(game, game, "/usr/bin", true);
     ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
     const std::string upgrade = root + "/bin/.game.new";
     {
@@ -352,18 +330,17 @@ TEST_F(ModulePath, StaysWhatItWasAtStartWhenTheFileIsReplacedOrDeleted)
     ASSERT_EQ(chmod(upgrade.c_str(), 0755), 0);
     ASSERT_EQ(rename(upgrade.c_str(), game.c_str()), 0);
     std::ofstream(root + "/go").close();
-    EXPECT_EQ(reported(pid), game);
+    EXPECT_EQ(reported(*probe), game);
 
     // Deleted: never the kernel's "(deleted)" name.
     std::remove((root + "/go").c_str());
     std::remove(report.c_str());
     std::remove(waiting.c_str());
-    pid = start(game, game, "/usr/bin", true);
-    ASSERT_GT(pid, 0);
+    probe = start(game, game, "/usr/bin", true);
     ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
     ASSERT_EQ(std::remove(game.c_str()), 0);
     std::ofstream(root + "/go").close();
-    EXPECT_EQ(reported(pid), game);
+    EXPECT_EQ(reported(*probe), game);
 }
 
 TEST(Kernel, FormatMessageGivesTheTextOfACodeAndTheLastErrorsOwnWords)

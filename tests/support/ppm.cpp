@@ -1,5 +1,5 @@
 // Reading a binary PPM picture.
-#include "image.h"
+#include "ppm.h"
 
 #include <cctype>
 #include <stdexcept>
