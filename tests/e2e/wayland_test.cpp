@@ -552,7 +552,7 @@ TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
     Weston weston(dir, KIOSK, x.environment());
     Game::Options options;
     options.environment = weston.clients();
-    options.environment.set("LD_PRELOAD", E2E_MEMFD_REFUSED);
+    options.environment.set("LD_PRELOAD", preloadable(dir, E2E_MEMFD_REFUSED));
     Game game(x, dir, options);
     const unsigned long output = Weston::output(x);
     const auto [first, shown] = firstFrameOnWeston(x, output);

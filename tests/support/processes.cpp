@@ -316,6 +316,18 @@ WorkDir::~WorkDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string preloadable(const WorkDir& dir, const std::string& library)
+{
+    const auto separator = [](char c) { return c == ' ' || c == ':'; };
+    if (std::any_of(dir.path().begin(), dir.path().end(), separator))
+        throw std::logic_error("a work folder with a blank or a colon: " + dir.path());
+    std::string name = std::filesystem::path(library).filename().string();
+    std::replace_if(name.begin(), name.end(), separator, '_');
+    const std::string link = dir.file("preload-" + name);
+    std::filesystem::create_symlink(library, link);
+    return link;
+}
+
 Background::Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
     : process_(Launch{argv, env, logPath})
 {

@@ -137,6 +137,10 @@ private:
     std::string path_;
 };
 
+// `library` as LD_PRELOAD can name it wherever it was built: the dynamic loader splits that list
+// at blanks and colons, so it is named through a link in `dir`, whose path holds neither.
+std::string preloadable(const WorkDir& dir, const std::string& library);
+
 // A program left running beside the test (a window manager, a compositor), its output going to
 // `logPath`; ended, with all it started, with this object.
 class Background {
