@@ -305,7 +305,7 @@ std::string readFile(const std::string& path)
 
 WorkDir::WorkDir()
 {
-    char pattern[] = "/tmp/vorlapine-e2e-XXXXXX";
+    char pattern[] = "/tmp/vorlapine-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     path_ = pattern;
 }

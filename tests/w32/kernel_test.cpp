@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,6 +26,13 @@ namespace {
 using testkit::readFile;
 
 std::string executablePath() { return testkit::procExe(getpid()); }
+
+// An executable copy of the program at `from`, at `to`.
+void copyProgram(const std::string& from, const std::string& to)
+{
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(to, std::filesystem::perms(0755));
+}
 
 }  // namespace
 
@@ -137,29 +145,15 @@ class ProcessStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/w32-process-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         const std::string folder = root + "/with blank;semi";
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         program = folder + "/prog";
         report = root + "/report.txt";
-        std::ifstream from(W32_PROBE, std::ios::binary);
-        std::ofstream to(program, std::ios::binary);
-        to << from.rdbuf();
-        to.close();
-        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+        copyProgram(W32_PROBE, program);
         setenv("W32_PROBE_OUT", report.c_str(), 1);
     }
 
-    void TearDown() override
-    {
-        unsetenv("W32_PROBE_OUT");
-        std::remove(report.c_str());
-        std::remove(program.c_str());
-        std::remove((root + "/with blank;semi").c_str());
-        std::remove(root.c_str());
-    }
+    void TearDown() override { unsetenv("W32_PROBE_OUT"); }
 
     BOOL start(const std::string& path, PROCESS_INFORMATION* process)
     {
@@ -170,7 +164,8 @@ protected:
         return CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process);
     }
 
-    std::string root;
+    testkit::WorkDir work;
+    std::string root = work.path();
     std::string program;
     std::string report;
 };
@@ -240,26 +235,11 @@ class ModulePath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/w32-module-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         ASSERT_EQ(mkdir((root + "/bin").c_str(), 0755), 0);
         game = root + "/bin/game";
-        std::ifstream from(W32_MODULE_PROBE, std::ios::binary);
-        std::ofstream to(game, std::ios::binary);
-        to << from.rdbuf();
-        to.close();
-        ASSERT_EQ(chmod(game.c_str(), 0755), 0);
+        copyProgram(W32_MODULE_PROBE, game);
         ASSERT_EQ(symlink(game.c_str(), (root + "/link").c_str()), 0);
         report = root + "/report.txt";
-    }
-
-    void TearDown() override
-    {
-        for (const char* name : {"/report.txt", "/report.txt.waiting", "/go", "/link", "/bin/game"})
-            std::remove((root + name).c_str());
-        std::remove((root + "/bin").c_str());
-        std::remove(root.c_str());
     }
 
     // Runs `file` with argv[0] as given, from the root folder, with PATH and W32_PROBE_* set and
@@ -283,7 +263,8 @@ protected:
         return readFile(report);
     }
 
-    std::string root;
+    testkit::WorkDir work;
+    std::string root = work.path();
     std::string game;
     std::string report;
 };
@@ -322,12 +303,7 @@ TEST_F(ModulePath, StaysWhatItWasAtStartWhenTheFileIsReplacedOrDeleted)
     auto probe = start(game, game, "/usr/bin", true);
     ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
     const std::string upgrade = root + "/bin/.game.new";
-    {
-        std::ifstream from(W32_MODULE_PROBE, std::ios::binary);
-        std::ofstream to(upgrade, std::ios::binary);
-        to << from.rdbuf();
-    }
-    ASSERT_EQ(chmod(upgrade.c_str(), 0755), 0);
+    copyProgram(W32_MODULE_PROBE, upgrade);
     ASSERT_EQ(rename(upgrade.c_str(), game.c_str()), 0);
     std::ofstream(root + "/go").close();
     EXPECT_EQ(reported(*probe), game);

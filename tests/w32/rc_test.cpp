@@ -289,16 +289,7 @@ void writeWhole(const std::string& path, const std::string& contents)
 
 class ResourceCompiler : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char base[] = "/tmp/vorlapine-rc-XXXXXX";
-        ASSERT_NE(mkdtemp(base), nullptr);
-        root = base;
-        // The assembler must find the files however their directory is named.
-        dir = root + "/odd \"name\\with\nall";
-        std::filesystem::create_directory(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void SetUp() override { std::filesystem::create_directory(dir); }
 
     testkit::Outcome rc(const std::string& script)
     {
@@ -306,8 +297,9 @@ protected:
         return runProgram({VORLAPINE_RC, dir + "/main.rc", dir + "/out.S", dir + "/table.cpp"});
     }
 
-    std::string root;
-    std::string dir;
+    testkit::WorkDir root;
+    // The assembler must find the files however their directory is named.
+    std::string dir = root.file("odd \"name\\with\nall");
 };
 
 TEST_F(ResourceCompiler, ABadScriptFailsTheBuild)
