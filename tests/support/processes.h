@@ -46,8 +46,8 @@ struct Launch {
     std::string log = {};           // output and error, appended to a file made empty first
     bool closeStderr = false;
     std::vector<std::pair<int, int>> descriptors = {};  // (ours, its number)
-    bool ownGroup = true;  // a process group of its own, so that all it starts can be ended with it
-    bool pipes = false;    // its output and error come to the Process through two pipes (no log)
+    bool ownGroup = true;        // a process group of its own, so that all it starts can be ended with it
+    bool pipes = false;          // its output and error come to the Process through two pipes (no log)
     std::string program = {};    // the file run, where argv[0] is only the name it is given
     std::string directory = {};  // the folder it starts in (a relative `program` is found there)
 };
@@ -60,7 +60,7 @@ struct Ended {
     bool exited = false;  // else killed by a signal
     int code = 0;         // exit code or signal
 };
-std::string describe(const Ended& ended);  // "exit code 1", "killed by signal 15"
+std::string describe(const Ended& ended);                 // "exit code 1", "killed by signal 15"
 std::string describe(const std::optional<Ended>& ended);  // the same, or "still running"
 
 // A program we started, ended with everything in its process group when this goes, unless it
@@ -80,7 +80,8 @@ public:
     void endGroup();                // SIGKILL to its whole group, and it collected
     std::string output() const;     // what it wrote to its log so far
 
-    // Started with `pipes`: what came through them so far.
+    // Started with `pipes`: what came through them so far. Only these calls read them, and a
+    // program whose pipe is full waits until they do.
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
     // Reads the pipes until `text` has come on its output (true), the output ended or the
@@ -109,6 +110,7 @@ struct Outcome {
 
 // Runs a program (looked up on PATH) to its end, killed after `timeout`.
 Outcome run(const std::vector<std::string>& argv, const Environment& env = {}, milliseconds timeout = seconds(20));
+
 // Reads each descriptor into its string until `done` holds (true), all of them have ended or the
 // timeout passed (false); one that ends is closed, and its number set to -1.
 struct Reading {

@@ -105,7 +105,7 @@ TEST(Ppm, AScreenshotIsReadPastTheCommentsOfItsHeader)
     ASSERT_EQ(image.height, 1);
     EXPECT_EQ(image.at(0, 0), 0x010203u);
     EXPECT_EQ(image.at(1, 0), 0xFF8000u);
-    EXPECT_THROW(parsePpm("P6\n2 1\n255\n\x01"), std::runtime_error);  // truncated
+    EXPECT_THROW(parsePpm("P6\n2 1\n255\n\x01"), std::runtime_error);   // truncated
     EXPECT_THROW(parsePpm("P3\n1 1\n255\n0 0 0"), std::runtime_error);  // not binary
 }
 

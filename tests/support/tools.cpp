@@ -56,8 +56,9 @@ std::string missingTools(const std::vector<std::string>& tools)
     std::string list;
     for (const std::string& tool : tools) {
         const std::string package = debianPackage(tool);
-        list += (list.empty() ? " " : ", ") + tool + (package.empty() ? " (no Debian package known to tests/support/tools.cpp)"
-                                              : " (Debian package " + package + ")");
+        list += (list.empty() ? " " : ", ") + tool +
+                (package.empty() ? " (no Debian package known to tests/support/tools.cpp)"
+                                 : " (Debian package " + package + ")");
     }
     return "the tests need tools that are not installed:" + list +
            "; scripts/deps.sh test installs them (scripts/test runs it)";

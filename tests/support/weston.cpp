@@ -20,8 +20,8 @@ Weston::Weston(const WorkDir& dir, const std::vector<std::string>& backend, Envi
       process_(command(dir, backend), env.set("XDG_RUNTIME_DIR", runtime_).unset("WAYLAND_DISPLAY"),
                dir.file("weston.log"))
 {
-    const bool up = waitFor([&] { return run({"weston-info"}, clients(), seconds(5)).status == 0; }, seconds(15),
-                            milliseconds(50));
+    const bool up =
+        waitFor([&] { return run({"weston-info"}, clients(), seconds(5)).status == 0; }, seconds(15), milliseconds(50));
     if (!up) throw std::runtime_error("weston did not start; see weston.log");
 }
 

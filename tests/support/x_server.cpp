@@ -32,7 +32,8 @@ XServer::XServer(const WorkDir& dir, std::vector<std::string> extraArgs, const s
     close(ready[1]);
     std::string number;
     int fd = ready[0];
-    const bool told = readFrom({{&fd, &number}}, [&] { return number.find('\n') != std::string::npos; }, seconds(20));
+    const bool told = readFrom(
+        {{&fd, &number}}, [&] { return number.find('\n') != std::string::npos; }, seconds(20));
     if (fd >= 0) close(fd);
     if (!told) throw std::runtime_error("Xvfb did not start: " + process_->output());
     number.erase(number.find_last_not_of("\n ") + 1);

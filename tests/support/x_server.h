@@ -36,7 +36,7 @@ public:
 
     void keyDown(const std::string& key) const;
     void keyUp(const std::string& key) const;
-    void tap(const std::string& key) const;  // press and release
+    void tap(const std::string& key) const;        // press and release
     Image screenshot(unsigned long window) const;  // throws when import cannot take it
 
 private:

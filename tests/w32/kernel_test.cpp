@@ -252,7 +252,10 @@ protected:
         launch.directory = root;
         testkit::Environment& env = launch.environment;
         env.inherited = false;
-        env.set("W32_PROBE_OUT", report).set("PATH", path).set("SDL_VIDEODRIVER", "dummy").set("SDL_AUDIODRIVER", "dummy");
+        env.set("W32_PROBE_OUT", report)
+            .set("PATH", path)
+            .set("SDL_VIDEODRIVER", "dummy")
+            .set("SDL_AUDIODRIVER", "dummy");
         if (waits) env.set("W32_PROBE_WAIT", root + "/go");
         return std::make_unique<testkit::Process>(launch);
     }

@@ -279,7 +279,10 @@ TEST(ResourceScript, AssemblerStringsEscapeEverythingOdd)
 using testkit::readFile;
 
 // Runs a program with no shell between, so awkward paths reach it as they are.
-testkit::Outcome runProgram(const std::vector<std::string>& args) { return testkit::run(args, {}, testkit::seconds(60)); }
+testkit::Outcome runProgram(const std::vector<std::string>& args)
+{
+    return testkit::run(args, {}, testkit::seconds(60));
+}
 
 void writeWhole(const std::string& path, const std::string& contents)
 {
@@ -314,8 +317,7 @@ TEST_F(ResourceCompiler, ABadScriptFailsTheBuild)
 TEST_F(ResourceCompiler, WrongUsageFails)
 {
     EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/main.rc"}).status, 1);
-    EXPECT_EQ(
-        runProgram({VORLAPINE_RC, dir + "/none.rc", dir + "/out.S", dir + "/table.cpp"}).status, 1);
+    EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/none.rc", dir + "/out.S", dir + "/table.cpp"}).status, 1);
 }
 
 TEST_F(ResourceCompiler, WritesAnAssemblerFileThatAssemblesAndATable)
