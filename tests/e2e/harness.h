@@ -17,42 +17,28 @@
 #include "pictures.h"
 #include "processes.h"
 #include "sound.h"
+#include "tools.h"
+#include "x_server.h"
 
 namespace e2e {
+
+// The harness is built on the test toolkit (tests/support): its processes, X server and pictures.
+using namespace testkit;
 
 struct GameWindow {
     unsigned long id = 0;
     pid_t pid = 0;
 };
 
-class XServer {
+// The private X server of the toolkit, with what the game's tests ask of it besides.
+class XServer : public testkit::XServer {
 public:
-    // extraArgs such as {"-ardelay", "200", "-arinterval", "30"} for key auto-repeat.
+    // extraArgs such as {"-ardelay", "200", "-arinterval", "30"} for key auto-repeat. Fails
+    // unless the server and every X client the harness runs are installed.
     explicit XServer(const WorkDir& dir, std::vector<std::string> extraArgs = {});
-    ~XServer();
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
 
-    pid_t pid() const;  // the server's process
-    const std::string& display() const { return display_; }
-    Environment environment() const;                             // DISPLAY set to this server
-    Outcome client(const std::vector<std::string>& argv) const;  // an X client run against it
-
-    // Windows whose name is exactly `name`; pid 0 for any process.
-    std::vector<unsigned long> windows(const std::string& name, pid_t pid, bool visibleOnly) const;
     std::vector<GameWindow> visibleGameWindows() const;  // every visible "Vorlapine" window
-    pid_t windowPid(unsigned long window) const;
-    std::pair<int, int> clientSize(unsigned long window) const;
-
-    void keyDown(const std::string& key) const;
-    void keyUp(const std::string& key) const;
-    void tap(const std::string& key) const;  // press and release
-    Image screenshot(unsigned long window) const;
-    void closeWindow(unsigned long window) const;  // as the close button does
-
-private:
-    std::unique_ptr<Process> process_;
-    std::string display_;
+    void closeWindow(unsigned long window) const;        // as the close button does
 };
 
 // The game started under the reaper on the server's display, SDL_VIDEODRIVER unset, its sound

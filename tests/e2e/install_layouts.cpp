@@ -139,7 +139,7 @@ void expectInstalled(const Install& install)
         EXPECT_EQ(pngSize(icon), (std::pair<int, int>{size, size})) << "no icon of " << side << " px at " << icon;
     }
 
-    requireTools({{"desktop-file-validate", "desktop-file-utils"}});
+    requireTools({"desktop-file-validate"});
     const Outcome validated = run({"desktop-file-validate", install.entry().string()});
     EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
     EXPECT_EQ(validated.out + validated.err, "") << "the validator has remarks";
@@ -156,7 +156,7 @@ void expectInstalled(const Install& install)
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Game"), categories.end());
     EXPECT_NE(std::find(categories.begin(), categories.end(), "ActionGame"), categories.end());
 
-    requireTools({{"mandoc", "mandoc"}, {"man", "man-db"}});
+    requireTools({"mandoc", "man"});
     const std::string page = install.manualPage().string();
     const Outcome lint = run({"mandoc", "-Tlint", "-Wall", page});
     EXPECT_EQ(lint.status, 0) << lint.out << lint.err;

@@ -181,14 +181,8 @@ class Package : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        requireTools({{"lintian", "lintian"},
-                      {"dpkg-deb", "dpkg"},
-                      {"dpkg-shlibdeps", "dpkg-dev"},
-                      {"file", "file"},
-                      {"appstreamcli", "appstream"},
-                      {"desktop-file-validate", "desktop-file-utils"},
-                      {"mandoc", "mandoc"},
-                      {"groff", "groff"}});
+        requireTools({"lintian", "dpkg-deb", "dpkg-shlibdeps", "file", "appstreamcli", "desktop-file-validate",
+                      "mandoc", "groff"});
         work_ = std::make_unique<WorkDir>();
         // Folders of different names and lengths; the second source folder's name holds a blank,
         // and its build folder lies outside it.

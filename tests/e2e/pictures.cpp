@@ -1,7 +1,6 @@
 // Pictures: the game's BMP assets, screenshots, sprite matching, the scrolled sky and the
 // HUD text as the game's GDI subset draws it.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,28 +25,6 @@ std::string readAll(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A PPM number: digits after blanks and comments.
-int ppmNumber(const std::string& bytes, std::size_t* at)
-{
-    for (;;) {
-        while (*at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[*at]))) ++*at;
-        if (*at < bytes.size() && bytes[*at] == '#') {
-            while (*at < bytes.size() && bytes[*at] != '\n') ++*at;
-            continue;
-        }
-        break;
-    }
-    int value = 0;
-    bool any = false;
-    while (*at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[*at]))) {
-        value = value * 10 + (bytes[*at] - '0');
-        ++*at;
-        any = true;
-    }
-    if (!any) throw std::runtime_error("malformed PPM header");
-    return value;
 }
 
 std::uint32_t rgbOf(COLORREF colour)
@@ -90,23 +67,6 @@ const Image& asset(const std::string& name)
     return it->second;
 }
 
-Image parsePpm(const std::string& bytes)
-{
-    if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '6') throw std::runtime_error("not a binary PPM picture");
-    std::size_t at = 2;
-    const int width = ppmNumber(bytes, &at);
-    const int height = ppmNumber(bytes, &at);
-    const int maximum = ppmNumber(bytes, &at);
-    ++at;  // the one blank after the header
-    if (maximum != 255) throw std::runtime_error("PPM with more than 8 bits per sample");
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    if (bytes.size() < at + 3 * count) throw std::runtime_error("truncated PPM picture");
-    Image image{width, height, std::vector<std::uint32_t>(count)};
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    for (std::size_t i = 0; i < count; ++i, p += 3) image.pixels[i] = (p[0] << 16) | (p[1] << 8) | p[2];
-    return image;
-}
-
 std::string keepPicture(const Image& picture, const std::string& name)
 {
     const std::filesystem::path dir = E2E_SHOTS_DIR;
@@ -124,7 +84,7 @@ std::string keepPicture(const Image& picture, const std::string& name)
     // ImageMagick's own convert; the PPM stays where it cannot make the PNG.
     const std::string convert = std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
     const std::string png = (dir / (name + ".png")).string();
-    if (run({convert, ppm, png}).status != 0) return ppm;
+    if (testkit::run({convert, ppm, png}).status != 0) return ppm;
     std::filesystem::remove(ppm);
     return png;
 }

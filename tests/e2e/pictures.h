@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ppm.h"
+
 namespace e2e {
 
 inline constexpr std::uint32_t KEY_RGB = 0xFF0000;  // the sprites' transparent colour
@@ -17,20 +19,13 @@ inline constexpr std::uint32_t WHITE_RGB = 0xFFFFFF;
 inline constexpr int CLIENT_WIDTH = 784;  // what the player sees of the 800 x 600 frame
 inline constexpr int CLIENT_HEIGHT = 561;
 
-// Pixels as 0xRRGGBB, rows from the top.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-};
+// Pixels as 0xRRGGBB, rows from the top; a screenshot read with parsePpm.
+using testkit::Image;
+using testkit::parsePpm;
 
 // One of the game's own pictures, from the assets folder (24-bit BMP).
 const Image& asset(const std::string& name);
 Image loadBmp(const std::string& path);
-Image parsePpm(const std::string& bytes);
 
 // Keeps a picture for whoever reads a failure: shots/NAME.png in the build folder (NAME.ppm
 // where it cannot make the PNG); the file's path.

@@ -45,9 +45,9 @@ int main(int argc, char** argv)
     pid_t child = 0;
     try {
         // In our process group, so that ending the group ends every instance too.
-        e2e::Launch command{std::vector<std::string>(argv + 2, argv + argc)};
+        testkit::Launch command{std::vector<std::string>(argv + 2, argv + argc)};
         command.ownGroup = false;
-        child = e2e::spawn(command);
+        child = testkit::spawn(command);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "reaper: %s\n", error.what());
         return 2;

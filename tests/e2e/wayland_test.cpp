@@ -15,77 +15,10 @@
 #include <stdexcept>
 
 #include "game_view.h"
+#include "weston.h"
 
 namespace e2e {
 namespace {
-
-constexpr const char* SOCKET = "vorlapine-test";
-
-// weston on a runtime folder of the test's own.
-class Weston {
-public:
-    // `env` is weston's own: DISPLAY for an X11 backend.
-    Weston(const WorkDir& dir, const std::vector<std::string>& backend, Environment env)
-        : runtime_(dir.file("runtime")),
-          process_(command(dir, backend), env.set("XDG_RUNTIME_DIR", runtime_).unset("WAYLAND_DISPLAY"),
-                   dir.file("weston.log"))
-    {
-        const bool up = waitFor([&] { return run({"weston-info"}, clients(), seconds(5)).status == 0; }, seconds(15),
-                                milliseconds(50));
-        if (!up) throw std::runtime_error("weston did not start; see weston.log");
-    }
-
-    // What a Wayland client of it gets: no X server.
-    Environment clients() const
-    {
-        Environment env;
-        env.unset("DISPLAY").set("XDG_RUNTIME_DIR", runtime_).set("WAYLAND_DISPLAY", SOCKET);
-        return env;
-    }
-
-    bool hasSeat() const
-    {
-        return run({"weston-info"}, clients()).out.find("interface: 'wl_seat'") != std::string::npos;
-    }
-
-    pid_t pid() const { return process_.pid(); }
-    const std::string& runtime() const { return runtime_; }
-
-    // The X window of an X11 backend, which shows weston's whole output exactly as it draws it.
-    // (weston-screenshooter gives an all-black picture of shared-memory XRGB surfaces.)
-    static unsigned long output(const XServer& x)
-    {
-        unsigned long found = 0;
-        waitFor(
-            [&] {
-                // Named in _NET_WM_NAME alone, which xdotool's search does not read.
-                const Outcome tree = x.client({"xwininfo", "-root", "-children"});
-                std::istringstream lines(tree.out);
-                std::string line;
-                while (std::getline(lines, line)) {
-                    if (line.find("\"Weston Compositor") != std::string::npos)
-                        found = std::stoul(line.substr(line.find("0x")), nullptr, 16);
-                }
-                return found != 0;
-            },
-            seconds(10), milliseconds(50));
-        if (found == 0) throw std::runtime_error("weston's X window did not show");
-        return found;
-    }
-
-private:
-    static std::vector<std::string> command(const WorkDir& dir, const std::vector<std::string>& backend)
-    {
-        requireTools({{"weston", "weston"}, {"weston-info", "weston"}});
-        mkdir(dir.file("runtime").c_str(), 0700);
-        std::vector<std::string> argv = {"weston", "--socket", SOCKET, "--idle-time=0", "--no-config"};
-        argv.insert(argv.end(), backend.begin(), backend.end());
-        return argv;
-    }
-
-    std::string runtime_;
-    Background process_;
-};
 
 // The kiosk shell gives the one window the whole 800 x 600 output: the frame is at its corner.
 const std::vector<std::string> KIOSK = {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
@@ -619,7 +552,7 @@ TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
     Weston weston(dir, KIOSK, x.environment());
     Game::Options options;
     options.environment = weston.clients();
-    options.environment.set("LD_PRELOAD", E2E_MEMFD_REFUSED);
+    options.environment.set("LD_PRELOAD", preloadable(dir, E2E_MEMFD_REFUSED));
     Game game(x, dir, options);
     const unsigned long output = Weston::output(x);
     const auto [first, shown] = firstFrameOnWeston(x, output);

@@ -3,6 +3,7 @@
 // first map request or grants none.
 #include <gtest/gtest.h>
 
+#include "harness.h"
 #include "window_manager.h"
 
 namespace e2e {

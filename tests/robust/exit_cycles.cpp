@@ -309,7 +309,7 @@ int main(int argc, char** argv)
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     int failed = 0;
     try {
-        e2e::requireTools();
+        e2e::requireXTools();
         e2e::WorkDir dir;
         e2e::XServer x(dir, {"-ardelay", "200", "-arinterval", "30"});
         for (int cycle = 0; cycle < cycles; ++cycle) {

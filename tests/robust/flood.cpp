@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     // The watcher's grabs fail once the window is gone: that ends nothing.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     try {
-        e2e::requireTools();
+        e2e::requireXTools();
         e2e::WorkDir dir;
         e2e::XServer x(dir);
         e2e::Game game(x, dir, {{}, argc > 3 ? argv[3] : ""});

@@ -299,7 +299,7 @@ class AfterTheLastOutputWentAway : public ::testing::TestWithParam<LastOutputGon
 // that its last RandR output is disconnected, and SDL is left with no display.
 TEST_P(AfterTheLastOutputWentAway, ClosingEndsTheGameWithCodeZero)
 {
-    requireTools({{"xrandr", "x11-xserver-utils"}});
+    requireTools({"xrandr"});
     Scene s;
     // Xvfb's one output, marked as no desktop's, is reported disconnected to every client.
     const Outcome gone = s.x.client({"xrandr", "--output", "screen", "--set", "non-desktop", "1"});

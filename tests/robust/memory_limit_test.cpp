@@ -173,7 +173,7 @@ TEST(MemoryLimit, EveryLimitPlaysOrEndsWithOneLine)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
 #endif
-    requireTools();
+    requireXTools();
     WorkDir dir;
     const long lowest = loaderMinimumKib(dir);
     const std::vector<long> limits = limitsToTry(lowest);

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     }
     const int playSeconds = std::stoi(argv[1]);
     try {
-        e2e::requireTools();
+        e2e::requireXTools();
         e2e::Scene s({"-ardelay", "200", "-arinterval", "30"}, {{}, argv[2]});
         const pid_t first = s.game.pid();
         s.x.keyDown("Down");

@@ -267,7 +267,7 @@ int main(int argc, char** argv)
     const double minutes = std::stod(argv[1]);
     const std::string samplesPath = argv[2];
     try {
-        e2e::requireTools();
+        e2e::requireXTools();
         e2e::WorkDir dir;
         const std::string gdiPath = dir.file("gdi.txt");
         setenv("VORLAPINE_GDI_REPORT", gdiPath.c_str(), 1);

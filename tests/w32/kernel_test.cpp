@@ -3,40 +3,35 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "eventually.h"
+#include "processes.h"
 #include "w32.h"
 
 namespace {
 
-std::string executablePath()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    return std::string(path, static_cast<std::size_t>(length));
-}
+using testkit::readFile;
 
-std::string readFile(const std::string& path)
+std::string executablePath() { return testkit::procExe(getpid()); }
+
+// An executable copy of the program at `from`, at `to`.
+void copyProgram(const std::string& from, const std::string& to)
 {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(to, std::filesystem::perms(0755));
 }
 
 }  // namespace
@@ -150,29 +145,15 @@ class ProcessStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/w32-process-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         const std::string folder = root + "/with blank;semi";
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         program = folder + "/prog";
         report = root + "/report.txt";
-        std::ifstream from(W32_PROBE, std::ios::binary);
-        std::ofstream to(program, std::ios::binary);
-        to << from.rdbuf();
-        to.close();
-        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+        copyProgram(W32_PROBE, program);
         setenv("W32_PROBE_OUT", report.c_str(), 1);
     }
 
-    void TearDown() override
-    {
-        unsetenv("W32_PROBE_OUT");
-        std::remove(report.c_str());
-        std::remove(program.c_str());
-        std::remove((root + "/with blank;semi").c_str());
-        std::remove(root.c_str());
-    }
+    void TearDown() override { unsetenv("W32_PROBE_OUT"); }
 
     BOOL start(const std::string& path, PROCESS_INFORMATION* process)
     {
@@ -183,7 +164,8 @@ protected:
         return CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process);
     }
 
-    std::string root;
+    testkit::WorkDir work;
+    std::string root = work.path();
     std::string program;
     std::string report;
 };
@@ -253,57 +235,39 @@ class ModulePath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/w32-module-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         ASSERT_EQ(mkdir((root + "/bin").c_str(), 0755), 0);
         game = root + "/bin/game";
-        std::ifstream from(W32_MODULE_PROBE, std::ios::binary);
-        std::ofstream to(game, std::ios::binary);
-        to << from.rdbuf();
-        to.close();
-        ASSERT_EQ(chmod(game.c_str(), 0755), 0);
+        copyProgram(W32_MODULE_PROBE, game);
         ASSERT_EQ(symlink(game.c_str(), (root + "/link").c_str()), 0);
         report = root + "/report.txt";
     }
 
-    void TearDown() override
+    // Runs `file` with argv[0] as given, from the root folder, with PATH and W32_PROBE_* set and
+    // nothing else in its environment.
+    std::unique_ptr<testkit::Process> start(const std::string& file, const std::string& argv0, const std::string& path,
+                                            bool waits)
     {
-        for (const char* name : {"/report.txt", "/report.txt.waiting", "/go", "/link", "/bin/game"})
-            std::remove((root + name).c_str());
-        std::remove((root + "/bin").c_str());
-        std::remove(root.c_str());
+        testkit::Launch launch{{argv0}};
+        launch.program = file;
+        launch.directory = root;
+        testkit::Environment& env = launch.environment;
+        env.inherited = false;
+        env.set("W32_PROBE_OUT", report)
+            .set("PATH", path)
+            .set("SDL_VIDEODRIVER", "dummy")
+            .set("SDL_AUDIODRIVER", "dummy");
+        if (waits) env.set("W32_PROBE_WAIT", root + "/go");
+        return std::make_unique<testkit::Process>(launch);
     }
 
-    // Runs `file` with argv[0] as given, from `folder`, with PATH and W32_PROBE_* set.
-    pid_t start(const std::string& file, const std::string& argv0, const std::string& path, bool waits)
+    std::string reported(testkit::Process& process)
     {
-        std::vector<std::string> env = {"W32_PROBE_OUT=" + report, "PATH=" + path, "SDL_VIDEODRIVER=dummy",
-                                        "SDL_AUDIODRIVER=dummy"};
-        if (waits) env.push_back("W32_PROBE_WAIT=" + root + "/go");
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string name = argv0;
-        char* argv[] = {name.data(), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addchdir_np(&files, root.c_str());
-        pid_t pid = 0;
-        const int failed = posix_spawn(&pid, file.c_str(), &files, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        return failed == 0 ? pid : -1;
-    }
-
-    std::string reported(pid_t pid)
-    {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(testkit::describe(process.waitForEnd(testkit::seconds(30))), "exit code 0");
         return readFile(report);
     }
 
-    std::string root;
+    testkit::WorkDir work;
+    std::string root = work.path();
     std::string game;
     std::string report;
 };
@@ -330,9 +294,8 @@ TEST_F(ModulePath, IsTheAbsolutePathItWasStartedByOrElseTheRunningFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(report.c_str());
-        const pid_t pid = start(c.file, c.argv0, c.path, false);
-        ASSERT_GT(pid, 0);
-        EXPECT_EQ(reported(pid), c.expected);
+        const auto probe = start(c.file, c.argv0, c.path, false);
+        EXPECT_EQ(reported(*probe), c.expected);
     }
 }
 
@@ -340,30 +303,23 @@ TEST_F(ModulePath, StaysWhatItWasAtStartWhenTheFileIsReplacedOrDeleted)
 {
     // Replaced by rename, as a package upgrade does: the path still names the (new) program.
     const std::string waiting = report + ".waiting";
-    pid_t pid = start(game, game, "/usr/bin", true);
-    ASSERT_GT(pid, 0);
+    auto probe = start(game, game, "/usr/bin", true);
     ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
     const std::string upgrade = root + "/bin/.game.new";
-    {
-        std::ifstream from(W32_MODULE_PROBE, std::ios::binary);
-        std::ofstream to(upgrade, std::ios::binary);
-        to << from.rdbuf();
-    }
-    ASSERT_EQ(chmod(upgrade.c_str(), 0755), 0);
+    copyProgram(W32_MODULE_PROBE, upgrade);
     ASSERT_EQ(rename(upgrade.c_str(), game.c_str()), 0);
     std::ofstream(root + "/go").close();
-    EXPECT_EQ(reported(pid), game);
+    EXPECT_EQ(reported(*probe), game);
 
     // Deleted: never the kernel's "(deleted)" name.
     std::remove((root + "/go").c_str());
     std::remove(report.c_str());
     std::remove(waiting.c_str());
-    pid = start(game, game, "/usr/bin", true);
-    ASSERT_GT(pid, 0);
+    probe = start(game, game, "/usr/bin", true);
     ASSERT_TRUE(eventually([&] { return access(waiting.c_str(), F_OK) == 0; }));
     ASSERT_EQ(std::remove(game.c_str()), 0);
     std::ofstream(root + "/go").close();
-    EXPECT_EQ(reported(pid), game);
+    EXPECT_EQ(reported(*probe), game);
 }
 
 TEST(Kernel, FormatMessageGivesTheTextOfACodeAndTheLastErrorsOwnWords)

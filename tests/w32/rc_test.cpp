@@ -2,19 +2,14 @@
 // files, and the real tool run on files in a directory with an awkward name.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "emit.h"
+#include "processes.h"
 #include "script.h"
 
 namespace {
@@ -281,33 +276,12 @@ TEST(ResourceScript, AssemblerStringsEscapeEverythingOdd)
 
 // --- The tool itself ---
 
-struct ProgramRun {
-    int exitCode;
-    std::string errors;
-};
-
-std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testkit::readFile;
 
 // Runs a program with no shell between, so awkward paths reach it as they are.
-ProgramRun runProgram(const std::vector<std::string>& args, const std::string& errorFile)
+testkit::Outcome runProgram(const std::vector<std::string>& args)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readWhole(errorFile)};
+    return testkit::run(args, {}, testkit::seconds(60));
 }
 
 void writeWhole(const std::string& path, const std::string& contents)
@@ -318,41 +292,32 @@ void writeWhole(const std::string& path, const std::string& contents)
 
 class ResourceCompiler : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char base[] = "/tmp/vorlapine-rc-XXXXXX";
-        ASSERT_NE(mkdtemp(base), nullptr);
-        root = base;
-        // The assembler must find the files however their directory is named.
-        dir = root + "/odd \"name\\with\nall";
-        std::filesystem::create_directory(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void SetUp() override { std::filesystem::create_directory(dir); }
 
-    ProgramRun rc(const std::string& script)
+    testkit::Outcome rc(const std::string& script)
     {
         writeWhole(dir + "/main.rc", script);
-        return runProgram({VORLAPINE_RC, dir + "/main.rc", dir + "/out.S", dir + "/table.cpp"}, root + "/stderr");
+        return runProgram({VORLAPINE_RC, dir + "/main.rc", dir + "/out.S", dir + "/table.cpp"});
     }
 
-    std::string root;
-    std::string dir;
+    testkit::WorkDir root;
+    // The assembler must find the files however their directory is named.
+    std::string dir = root.file("odd \"name\\with\nall");
 };
 
 TEST_F(ResourceCompiler, ABadScriptFailsTheBuild)
 {
-    ProgramRun run = rc("1 BITMAP \"a.bmp\"\n2 ICON \"b.ico\"\n");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, dir + "/main.rc:2: unknown resource type ICON\n");
+    testkit::Outcome run = rc("1 BITMAP \"a.bmp\"\n2 ICON \"b.ico\"\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, dir + "/main.rc:2: unknown resource type ICON\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/out.S"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/table.cpp"));
 }
 
 TEST_F(ResourceCompiler, WrongUsageFails)
 {
-    EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/main.rc"}, root + "/stderr").exitCode, 1);
-    EXPECT_EQ(
-        runProgram({VORLAPINE_RC, dir + "/none.rc", dir + "/out.S", dir + "/table.cpp"}, root + "/stderr").exitCode, 1);
+    EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/main.rc"}).status, 1);
+    EXPECT_EQ(runProgram({VORLAPINE_RC, dir + "/none.rc", dir + "/out.S", dir + "/table.cpp"}).status, 1);
 }
 
 TEST_F(ResourceCompiler, WritesAnAssemblerFileThatAssemblesAndATable)
@@ -362,11 +327,11 @@ TEST_F(ResourceCompiler, WritesAnAssemblerFileThatAssemblesAndATable)
     writeWhole(dir + "/a.bmp", bmp);
     writeWhole(dir + "/a.wav", wav);
     writeWhole(dir + "/ids.h", "#define IDB_A 104\n#define IDW_A 114\n");
-    ProgramRun run = rc("#include \"ids.h\"\nIDB_A BITMAP \"a.bmp\"\nIDW_A WAVE \"a.wav\"\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    testkit::Outcome run = rc("#include \"ids.h\"\nIDB_A BITMAP \"a.bmp\"\nIDW_A WAVE \"a.wav\"\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 
-    std::string table = readWhole(dir + "/table.cpp");
+    std::string table = readFile(dir + "/table.cpp");
     EXPECT_NE(table.find("{nullptr, 2, 104, w32Resource0, " + std::to_string(bmp.size() - 14) + "u}"),
               std::string::npos)
         << table;
@@ -374,13 +339,13 @@ TEST_F(ResourceCompiler, WritesAnAssemblerFileThatAssemblesAndATable)
         << table;
     EXPECT_NE(table.find("w32ResourceCount = 2;"), std::string::npos) << table;
 
-    ProgramRun assemble = runProgram({ASSEMBLER, "-c", dir + "/out.S", "-o", dir + "/out.o"}, root + "/stderr");
-    EXPECT_EQ(assemble.exitCode, 0) << assemble.errors;
+    testkit::Outcome assemble = runProgram({ASSEMBLER, "-c", dir + "/out.S", "-o", dir + "/out.o"});
+    EXPECT_EQ(assemble.status, 0) << assemble.err;
 
     // A file that changed after the tool read it no longer matches the table: the assembly fails.
     writeWhole(dir + "/a.wav", wav + "xx");
-    ProgramRun stale = runProgram({ASSEMBLER, "-c", dir + "/out.S", "-o", dir + "/out.o"}, root + "/stderr");
-    EXPECT_NE(stale.exitCode, 0);
+    testkit::Outcome stale = runProgram({ASSEMBLER, "-c", dir + "/out.S", "-o", dir + "/out.o"});
+    EXPECT_NE(stale.status, 0);
 }
 
 }  // namespace

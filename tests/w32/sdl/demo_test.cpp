@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
 #include "demo.h"
 #include "eventually.h"
 #include "internal.h"
+#include "processes.h"
 
 namespace {
 
@@ -76,23 +76,26 @@ TEST(DemoProgram, EndsWithCodeZeroOnTerminationWhileItsThreadsWork)
     // Each run ends while a thread plays sounds and another sleeps: no crash, no hang.
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE(run);
-        ChildProcess demo = startChild({W32_DEMO});
-        ASSERT_GT(demo.pid, 0);
-        std::string out;
-        ASSERT_TRUE(waitForText(demo.out, "ready\n", 10000, &out)) << readRest(demo.err, 100);
+        testkit::Launch launch{{W32_DEMO}};
+        launch.pipes = true;
+        testkit::Process demo(launch);
+        ASSERT_TRUE(demo.readUntil("ready\n", testkit::seconds(10))) << demo.err();
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + 15 * run));
-        kill(demo.pid, SIGTERM);
-        EXPECT_EQ(waitForExit(demo, 5000), 0);
-        out += readRest(demo.out, 1000);
+        demo.signal(SIGTERM);
+        EXPECT_EQ(testkit::describe(demo.waitForEnd(testkit::seconds(5))), "exit code 0");
+        demo.readToEnd(testkit::seconds(1));
         // Its last words come out although the process ends without the usual clean-up.
-        EXPECT_NE(out.find("frames="), std::string::npos) << out;
+        EXPECT_NE(demo.out().find("frames="), std::string::npos) << demo.out();
     }
 }
 
 TEST(DemoProgram, WithoutADisplayItSaysSoAndEnds)
 {
-    ChildProcess demo = startChild({W32_DEMO}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    ASSERT_GT(demo.pid, 0);
-    EXPECT_EQ(waitForExit(demo, 10000), 1);
-    EXPECT_NE(readRest(demo.err, 1000).find("no display"), std::string::npos);
+    testkit::Launch launch{{W32_DEMO}};
+    launch.environment.unset("DISPLAY").unset("WAYLAND_DISPLAY").unset("SDL_VIDEODRIVER");
+    launch.pipes = true;
+    testkit::Process demo(launch);
+    EXPECT_EQ(testkit::describe(demo.waitForEnd(testkit::seconds(10))), "exit code 1");
+    demo.readToEnd(testkit::seconds(1));
+    EXPECT_NE(demo.err().find("no display"), std::string::npos);
 }

@@ -7,10 +7,10 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <string>
+#include <memory>
 
-#include "child_process.h"
 #include "x11/wait.h"
+#include "x_server.h"
 
 namespace {
 
@@ -22,12 +22,8 @@ class X11Wait : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!inPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        std::string name;
-        std::string failure;
-        server = startXvfb("320x240x24", &name, &failure);
-        ASSERT_GT(server.pid, 0) << failure;
-        display = XOpenDisplay(name.c_str());
+        server = std::make_unique<testkit::XServer>(dir, std::vector<std::string>{}, "320x240x24");
+        display = XOpenDisplay(server->display().c_str());
         ASSERT_NE(display, nullptr);
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
         XSync(display, False);
@@ -42,7 +38,7 @@ protected:
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         if (display != nullptr) XCloseDisplay(display);
-        stopChild(server);
+        server.reset();
     }
 
     // A message to our own window, left in Xlib's buffer.
@@ -58,7 +54,8 @@ protected:
 
     bool waitFor(int timeoutMs) { return w32::x11WaitForInput(display, timeoutMs, NOW, &state); }
 
-    ChildProcess server;
+    testkit::WorkDir dir;
+    std::unique_ptr<testkit::XServer> server;
     Display* display = nullptr;
     Window window = 0;
     w32::X11WaitState state = {};

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "harness.h"
+#include "x_server.h"
 
-namespace e2e {
+namespace testkit {
 
 class WindowManager {
 public:
@@ -39,4 +39,4 @@ private:
     Background openbox_;
 };
 
-}  // namespace e2e
+}  // namespace testkit

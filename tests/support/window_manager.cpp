@@ -3,7 +3,9 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace e2e {
+#include "tools.h"
+
+namespace testkit {
 namespace {
 
 unsigned long windowIdAfter(const std::string& text, const std::string& marker)
@@ -15,7 +17,7 @@ unsigned long windowIdAfter(const std::string& text, const std::string& marker)
 
 std::vector<std::string> openboxCommand()
 {
-    requireTools({{"openbox", "openbox"}, {"wmctrl", "wmctrl"}, {"xprop", "x11-utils"}});
+    requireTools({"openbox", "wmctrl", "xprop", "xmessage"});
     return {"openbox", "--sm-disable"};
 }
 
@@ -140,4 +142,4 @@ void WindowManager::move(unsigned long window, int x, int y) const
           "0," + std::to_string(x) + "," + std::to_string(y) + ",-1,-1"});
 }
 
-}  // namespace e2e
+}  // namespace testkit

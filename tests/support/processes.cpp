@@ -1,4 +1,4 @@
-// Starting programs, waiting for them, and the folders and files of a test.
+// Starting programs, reading and waiting for them, and the folders and files of a test.
 #include "processes.h"
 
 #include <fcntl.h>
@@ -18,9 +18,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tools.h"
+
 extern char** environ;
 
-namespace e2e {
+namespace testkit {
 
 Environment& Environment::set(const std::string& name, const std::string& value)
 {
@@ -37,7 +39,7 @@ Environment& Environment::unset(const std::string& name)
 std::vector<std::string> environmentWith(const Environment& env)
 {
     std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
+    for (char** entry = environ; env.inherited && *entry != nullptr; ++entry) result.emplace_back(*entry);
     // In order, so that the last change of a name wins.
     for (const auto& change : env.changes) {
         const std::string prefix = change.first + "=";
@@ -80,6 +82,7 @@ pid_t spawn(const Launch& launch)
         firstFree = std::max(firstFree, its + 1);
     }
     posix_spawn_file_actions_addclosefrom_np(&files, firstFree);
+    if (!launch.directory.empty()) posix_spawn_file_actions_addchdir_np(&files, launch.directory.c_str());
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -98,10 +101,15 @@ pid_t spawn(const Launch& launch)
     posix_spawnattr_setflags(&attributes, flags);
 
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argp[0], &files, &attributes, argp.data(), envp.data());
+    const int failed = launch.program.empty()
+                           ? posix_spawnp(&pid, argp[0], &files, &attributes, argp.data(), envp.data())
+                           : posix_spawn(&pid, launch.program.c_str(), &files, &attributes, argp.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
-    if (failed != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(failed));
+    const std::string& file = launch.program.empty() ? args[0] : launch.program;
+    // A tool looked up on PATH and not there: the test fails saying what to install.
+    if (failed == ENOENT && file.find('/') == std::string::npos) throw std::runtime_error(missingTools({file}));
+    if (failed != 0) throw std::runtime_error("cannot start " + file + ": " + std::strerror(failed));
     return pid;
 }
 
@@ -109,6 +117,8 @@ std::string describe(const Ended& ended)
 {
     return (ended.exited ? "exit code " : "killed by signal ") + std::to_string(ended.code);
 }
+
+std::string describe(const std::optional<Ended>& ended) { return ended ? describe(*ended) : "still running"; }
 
 namespace {
 
@@ -120,11 +130,48 @@ Ended endedOf(int status)
 
 }  // namespace
 
-Process::Process(const Launch& launch) : pid_(spawn(launch)), log_(launch.log) {}
+namespace {
+
+void closeAll(std::initializer_list<int> fds)
+{
+    for (int fd : fds) {
+        if (fd >= 0) close(fd);
+    }
+}
+
+}  // namespace
+
+Process::Process(const Launch& launch) : log_(launch.log)
+{
+    if (!launch.pipes) {
+        pid_ = spawn(launch);
+        return;
+    }
+    if (!launch.log.empty()) throw std::invalid_argument("spawn: a log and pipes both");
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        const int error = errno;
+        closeAll({out[0], out[1], err[0], err[1]});
+        throw std::runtime_error("pipe: " + std::string(std::strerror(error)));
+    }
+    Launch started = launch;
+    started.descriptors.insert(started.descriptors.begin(), {{out[1], 1}, {err[1], 2}});
+    try {
+        pid_ = spawn(started);
+    } catch (...) {
+        closeAll({out[0], out[1], err[0], err[1]});
+        throw;
+    }
+    closeAll({out[1], err[1]});
+    pipes_[0] = out[0];
+    pipes_[1] = err[0];
+}
 
 Process::~Process()
 {
     if (!ended_) endGroup();
+    closeAll({pipes_[0], pipes_[1]});
 }
 
 bool Process::running() const
@@ -174,88 +221,66 @@ void Process::endGroup()
 
 std::string Process::output() const { return log_.empty() ? std::string() : readFile(log_); }
 
-Outcome run(const std::vector<std::string>& argv, const Environment& env, milliseconds timeout)
+bool readFrom(const std::vector<Reading>& sources, const std::function<bool()>& done, milliseconds timeout)
 {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-    if (pipe2(errPipe, O_CLOEXEC) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-    }
-    const auto start = Clock::now();
-    std::optional<Process> process;
-    try {
-        process.emplace(Launch{argv, env, "", false, {{outPipe[1], 1}, {errPipe[1], 2}}});
-    } catch (...) {
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-        throw;
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    Outcome outcome;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<milliseconds>(start + timeout - Clock::now()).count();
-        if (left <= 0) break;
-        if (poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        std::vector<pollfd> fds;
+        std::vector<const Reading*> open;
+        for (const Reading& source : sources) {
+            if (*source.fd < 0) continue;
+            fds.push_back({*source.fd, POLLIN, 0});
+            open.push_back(&source);
+        }
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (fds.empty() || left <= 0) return false;
+        if (poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) return false;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) continue;
             char buffer[65536];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+                open[i]->into->append(buffer, static_cast<std::size_t>(got));
             } else if (got == 0 || errno != EINTR) {
                 close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
+                *open[i]->fd = -1;
             }
         }
     }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0) close(fd.fd);
-    }
+}
+
+bool Process::read(const std::function<bool()>& done, milliseconds timeout)
+{
+    return readFrom({{&pipes_[0], &out_}, {&pipes_[1], &err_}}, done, timeout);
+}
+
+bool Process::readUntil(const std::string& text, milliseconds timeout)
+{
+    return read([&] { return out_.find(text) != std::string::npos; }, timeout);
+}
+
+bool Process::readToEnd(milliseconds timeout)
+{
+    return read([&] { return pipes_[0] < 0 && pipes_[1] < 0; }, timeout);
+}
+
+Outcome run(const std::vector<std::string>& argv, const Environment& env, milliseconds timeout)
+{
+    const auto start = Clock::now();
+    Launch launch{argv, env};
+    launch.pipes = true;
+    Process process(launch);
+    Outcome outcome;
+    const bool closed = process.readToEnd(timeout);
     const auto left = std::chrono::duration_cast<milliseconds>(start + timeout - Clock::now());
-    const std::optional<Ended> ended = open == 0 ? process->waitForEnd(std::max(left, milliseconds(0))) : std::nullopt;
+    const std::optional<Ended> ended = closed ? process.waitForEnd(std::max(left, milliseconds(0))) : std::nullopt;
     if (ended) outcome.status = ended->exited ? ended->code : 128 + ended->code;
-    process.reset();  // a program still running is ended with its group here
+    process.endGroup();  // a program still running is ended with its group here
+    outcome.out = process.out();
+    outcome.err = process.err();
     outcome.took = Clock::now() - start;
     return outcome;
-}
-
-namespace {
-
-bool onPath(const std::string& tool)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path == nullptr ? "/usr/bin:/bin" : path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-void requireTools(const std::vector<std::pair<std::string, std::string>>& tools)
-{
-    std::string missing;
-    for (const auto& [tool, package] : tools) {
-        if (!onPath(tool)) missing += " " + tool + " (Debian package " + package + ")";
-    }
-    if (!missing.empty())
-        throw std::runtime_error("the end-to-end tests need tools that are not installed:" + missing +
-                                 "; scripts/deps.sh installs them");
-}
-
-void requireTools()
-{
-    requireTools({{"Xvfb", "xvfb"}, {"xdotool", "xdotool"}, {"import", "imagemagick"}, {"xwininfo", "x11-utils"}});
 }
 
 bool waitFor(const std::function<bool()>& done, milliseconds timeout, milliseconds interval)
@@ -280,7 +305,7 @@ std::string readFile(const std::string& path)
 
 WorkDir::WorkDir()
 {
-    char pattern[] = "/tmp/vorlapine-e2e-XXXXXX";
+    char pattern[] = "/tmp/vorlapine-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     path_ = pattern;
 }
@@ -291,9 +316,21 @@ WorkDir::~WorkDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string preloadable(const WorkDir& dir, const std::string& library)
+{
+    const auto separator = [](char c) { return c == ' ' || c == ':'; };
+    if (std::any_of(dir.path().begin(), dir.path().end(), separator))
+        throw std::logic_error("a work folder with a blank or a colon: " + dir.path());
+    std::string name = std::filesystem::path(library).filename().string();
+    std::replace_if(name.begin(), name.end(), separator, '_');
+    const std::string link = dir.file("preload-" + name);
+    std::filesystem::create_symlink(library, link);
+    return link;
+}
+
 Background::Background(const std::vector<std::string>& argv, const Environment& env, const std::string& logPath)
     : process_(Launch{argv, env, logPath})
 {
 }
 
-}  // namespace e2e
+}  // namespace testkit

@@ -10,7 +10,7 @@
 
 #include "processes.h"
 
-namespace e2e {
+namespace testkit {
 
 std::string procFile(pid_t pid, const std::string& name) { return "/proc/" + std::to_string(pid) + "/" + name; }
 
@@ -115,4 +115,4 @@ std::vector<SharedSegment> sharedSegments(pid_t pid)
     return segments;
 }
 
-}  // namespace e2e
+}  // namespace testkit

@@ -1,6 +1,7 @@
-// The processes of the end-to-end tests and the robustness tools: programs started with our
-// environment changed, run to their end or left running beside the test, waited for with a
-// timeout, and what /proc tells of a process.
+// The processes of every test folder and of the robustness tools: programs started with our
+// environment changed (or with one of their own), run to their end or left running beside the
+// test, read through pipes, waited for with a timeout and ended with their process group; what
+// /proc tells of a process; the temporary folders of a test.
 #pragma once
 
 #include <sys/types.h>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace testkit {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -23,36 +24,44 @@ using std::chrono::seconds;
 
 struct Environment {
     std::vector<std::pair<std::string, std::optional<std::string>>> changes;  // nullopt: unset
+    bool inherited = true;  // the changes are made to our own environment; else to an empty one
     Environment& set(const std::string& name, const std::string& value);
     Environment& unset(const std::string& name);
 };
 
-// Our own environment with the changes made, as NAME=VALUE strings for a new process.
+// Our own environment (or an empty one) with the changes made, as NAME=VALUE strings for a new
+// process.
 std::vector<std::string> environmentWith(const Environment& env);
 // The strings as the null-ended array of pointers that exec takes; valid while they live.
 std::vector<char*> pointers(std::vector<std::string>& strings);
 
 // What a new process gets. Its input is /dev/null; its output and error go to the log file
-// (error closed instead where asked), else they stay ours; `descriptors` gives it some of ours
-// besides, under its own numbers; nothing else of ours stays open in it. It starts with no
-// signal blocked and the termination signals at their defaults, whatever ours are.
+// (error closed instead where asked), or through pipes to the Process, else they stay ours;
+// `descriptors` gives it some of ours besides, under its own numbers; nothing else of ours stays
+// open in it. It starts with no signal blocked and the termination signals at their defaults,
+// whatever ours are.
 struct Launch {
-    std::vector<std::string> argv;  // the program is looked up on PATH
+    std::vector<std::string> argv;  // argv[0] is looked up on PATH, unless `program` names the file
     Environment environment = {};   // changes to ours
     std::string log = {};           // output and error, appended to a file made empty first
     bool closeStderr = false;
     std::vector<std::pair<int, int>> descriptors = {};  // (ours, its number)
-    bool ownGroup = true;  // a process group of its own, so that all it starts can be ended with it
+    bool ownGroup = true;        // a process group of its own, so that all it starts can be ended with it
+    bool pipes = false;          // its output and error come to the Process through two pipes (no log)
+    std::string program = {};    // the file run, where argv[0] is only the name it is given
+    std::string directory = {};  // the folder it starts in (a relative `program` is found there)
 };
 
-// Starts the program; its pid. Throws when it cannot be started.
+// Starts the program; its pid. Throws when it cannot be started, naming the Debian package of a
+// tool that is not installed (tools.h).
 pid_t spawn(const Launch& launch);
 
 struct Ended {
     bool exited = false;  // else killed by a signal
     int code = 0;         // exit code or signal
 };
-std::string describe(const Ended& ended);  // "exit code 1", "killed by signal 15"
+std::string describe(const Ended& ended);                 // "exit code 1", "killed by signal 15"
+std::string describe(const std::optional<Ended>& ended);  // the same, or "still running"
 
 // A program we started, ended with everything in its process group when this goes, unless it
 // has been seen to end.
@@ -71,10 +80,25 @@ public:
     void endGroup();                // SIGKILL to its whole group, and it collected
     std::string output() const;     // what it wrote to its log so far
 
+    // Started with `pipes`: what came through them so far. Only these calls read them, and a
+    // program whose pipe is full waits until they do.
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+    // Reads the pipes until `text` has come on its output (true), the output ended or the
+    // timeout passed.
+    bool readUntil(const std::string& text, milliseconds timeout);
+    // Reads the pipes until both have ended (true) or the timeout passed.
+    bool readToEnd(milliseconds timeout);
+
 private:
+    bool read(const std::function<bool()>& done, milliseconds timeout);
+
     pid_t pid_ = 0;
     std::optional<Ended> ended_;
     std::string log_;
+    int pipes_[2] = {-1, -1};  // our ends of its output and error
+    std::string out_;
+    std::string err_;
 };
 
 struct Outcome {
@@ -86,9 +110,14 @@ struct Outcome {
 
 // Runs a program (looked up on PATH) to its end, killed after `timeout`.
 Outcome run(const std::vector<std::string>& argv, const Environment& env = {}, milliseconds timeout = seconds(20));
-// Fails loudly when one of the tools (with the Debian packages that bring them) is not installed.
-void requireTools(const std::vector<std::pair<std::string, std::string>>& tools);
-void requireTools();  // those of the X server and its clients: Xvfb, xdotool, import, xwininfo
+
+// Reads each descriptor into its string until `done` holds (true), all of them have ended or the
+// timeout passed (false); one that ends is closed, and its number set to -1.
+struct Reading {
+    int* fd;
+    std::string* into;
+};
+bool readFrom(const std::vector<Reading>& sources, const std::function<bool()>& done, milliseconds timeout);
 // Waits until `done` holds, asking every `interval`; false when `timeout` passed first.
 bool waitFor(const std::function<bool()>& done, milliseconds timeout, milliseconds interval = milliseconds(10));
 void pause(milliseconds time);
@@ -109,6 +138,10 @@ public:
 private:
     std::string path_;
 };
+
+// `library` as LD_PRELOAD can name it wherever it was built: the dynamic loader splits that list
+// at blanks and colons, so it is named through a link in `dir`, whose path holds neither.
+std::string preloadable(const WorkDir& dir, const std::string& library);
 
 // A program left running beside the test (a window manager, a compositor), its output going to
 // `logPath`; ended, with all it started, with this object.
@@ -153,4 +186,4 @@ struct SharedSegment {
 };
 std::vector<SharedSegment> sharedSegments(pid_t pid);
 
-}  // namespace e2e
+}  // namespace testkit
