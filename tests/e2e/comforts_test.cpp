@@ -89,5 +89,42 @@ TEST(Mute, SilencesTheSoundWhichPlaysOnUnheard)
         << "the rest of the game-over sound is heard once the sound is back";
 }
 
+// Space held in the window until the score shows at least `score`; whether it did within 15 s.
+bool fireUntilScore(const XServer& x, unsigned long window, int score)
+{
+    x.keyDown("space");
+    const bool scored = shootUntil(
+                            x, window,
+                            [&](const Image& p) {
+                                const auto now = readScore(p);
+                                return now && *now >= score;
+                            },
+                            seconds(15))
+                            .second;
+    x.keyUp("space");
+    return scored;
+}
+
+TEST(Mute, ANewGameOfAMutedOneIsMutedTooUntilM)
+{
+    Scene s;
+    s.x.tap("m");
+    const pid_t old = s.game.pid();
+    ASSERT_TRUE(relaunchAfterGameOver(s)) << "the old game did not end";
+    const auto fresh = successor(s.x, old, seconds(15));
+    ASSERT_TRUE(fresh) << "no new game: " << s.game.log();
+    const Wave& hit = sound("enemy_hit.wav");
+    // Its sound file starts anew: a hit in the new game is not heard...
+    ASSERT_TRUE(fireUntilScore(s.x, fresh->id, 10)) << "no hit in the new game";
+    pause(milliseconds(300));
+    EXPECT_TRUE(s.game.audio().starts(hit, 8192).empty()) << "a hit was heard in the muted new game";
+    // ...until M gives the sound back.
+    s.x.tap("m");
+    const int before = readScore(s.x.screenshot(fresh->id), 10, 1100).value_or(10);
+    ASSERT_TRUE(fireUntilScore(s.x, fresh->id, before + 10));
+    pause(milliseconds(300));
+    EXPECT_FALSE(s.game.audio().starts(hit, 8192).empty()) << "no hit heard after M";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "clock.h"
 #include "internal.h"
 
 namespace {
@@ -473,6 +474,54 @@ TEST_F(Windows, KeyEventsArePackedAsKeyMessages)
     w32::userKeyInput(w32::NO_KEY);
     PostMessageA(window, WM_USER, 0, 0);
     EXPECT_EQ(nextMessage().message, static_cast<UINT>(WM_USER));
+}
+
+// P pauses and resumes on the test's own time: the tick count stands, a key held keeps reading
+// held and its release comes after the resume, a press meanwhile is never seen, a paint asked for
+// waits, and the timers go on where they stood. The game never sees P.
+TEST_F(Windows, APauseHoldsBackKeysPaintsAndTimersAndResumesWhereItStood)
+{
+    using namespace std::chrono;
+    std::atomic<std::int64_t> now{duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count()};
+    w32::useTestTime(&now);
+    const auto advance = [&](std::int64_t ms) {
+        now += ms * 1000;
+        w32::testTimeMoved();
+    };
+    HWND window = open(true);
+    paintOnce(window);
+    const std::uint32_t id = w32::windowPlatformId(window);
+    SetTimer(window, 1, 100, nullptr);
+    w32::userKeyInput({id, VK_LEFT, true, false, false});
+    EXPECT_EQ(nextMessage().message, static_cast<UINT>(WM_KEYDOWN));
+    const DWORD start = GetTickCount();
+
+    w32::userKeyInput({id, 'P', true, false, false});
+    w32::userKeyInput({id, 'P', false, false, false});
+    InvalidateRect(window, nullptr, FALSE);
+    w32::userKeyInput({id, VK_LEFT, false, false, false});
+    w32::userKeyInput({id, VK_RIGHT, true, false, false});
+    advance(1000);
+    EXPECT_EQ(GetTickCount(), start);
+    PostMessageA(window, WM_USER, 0, 0);
+    EXPECT_EQ(nextMessage().message, static_cast<UINT>(WM_USER));
+    EXPECT_LT(GetKeyState(VK_LEFT), 0) << "the key held when the pause began reads as held";
+
+    w32::userKeyInput({id, VK_PAUSE, true, false, false});
+    w32::userKeyInput({id, VK_PAUSE, false, false, false});
+    const MSG release = nextMessage();
+    EXPECT_EQ(release.message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(release.wParam, static_cast<WPARAM>(VK_LEFT));
+    const MSG paint = nextMessage();
+    EXPECT_EQ(paint.message, static_cast<UINT>(WM_PAINT)) << "the press of Right was seen";
+    DispatchMessageA(&paint);  // the default processing validates
+    advance(100);
+    const MSG timer = nextMessage();
+    EXPECT_EQ(timer.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(timer.wParam, 1u);
+    EXPECT_EQ(GetTickCount() - start, 100u) << "the pause counted";
+    EXPECT_EQ(GetKeyState('P') & 0x8000, 0) << "the game saw P";
+    w32::useTestTime(nullptr);
 }
 
 TEST_F(Windows, KeypadArrowsAreHeldAndReleasedAsArrows)
