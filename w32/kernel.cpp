@@ -24,6 +24,8 @@
 #include <unordered_set>
 
 #include "internal.h"
+#include "out_of_memory.h"
+#include "stderr_lines.h"
 
 extern char** environ;
 
@@ -425,8 +427,9 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
         // The program starting itself anew is the game's new game, and the game ends right after
         // asking for it: the player learns here why none comes.
         if (programPath() == applicationName) {
-            std::fprintf(stderr, "%s: cannot start a new game: %s: %s\n", program_invocation_short_name,
-                         applicationName, std::strerror(failed));
+            const std::string what =
+                std::string("cannot start a new game: ") + applicationName + ": " + std::strerror(failed);
+            w32::writeFailureLine(what.c_str());
         }
         return FALSE;
     }
