@@ -413,7 +413,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The platform ignores SIGPIPE for itself; the new program starts with the default.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     char* arguments[] = {const_cast<char*>(applicationName), nullptr};
     pid_t child = 0;

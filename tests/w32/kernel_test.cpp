@@ -190,7 +190,8 @@ protected:
 
 TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
 {
-    // A descriptor without close-on-exec and a blocked signal: neither may reach the new program.
+    // A descriptor without close-on-exec, a blocked signal and SIGPIPE ignored, as the platform
+    // ignores it: none of them may reach the new program.
     const int stray = open("/dev/null", O_RDONLY);
     ASSERT_GE(stray, 3);
     sigset_t usr1;
@@ -198,8 +199,10 @@ TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
     sigemptyset(&usr1);
     sigaddset(&usr1, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &usr1, &previous);
+    const auto pipeAction = signal(SIGPIPE, SIG_IGN);
     PROCESS_INFORMATION process{};
     const BOOL started = start(program, &process);
+    signal(SIGPIPE, pipeAction);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     close(stray);
     ASSERT_TRUE(started);
@@ -208,7 +211,7 @@ TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
     EXPECT_TRUE(CloseHandle(process.hProcess));
 
     ASSERT_TRUE(eventually([&] { return access(report.c_str(), F_OK) == 0; })) << "the program did not run";
-    EXPECT_EQ(readFile(report), "argc=1\nargv0=" + program + "\nfds=\nsigusr1=0\n");
+    EXPECT_EQ(readFile(report), "argc=1\nargv0=" + program + "\nfds=\nsigusr1=0\nsigpipe=default\n");
 
     // Once it has ended it is reaped: no zombie stays behind.
     const std::string entry = "/proc/" + std::to_string(process.dwProcessId);
