@@ -14,6 +14,13 @@ namespace w32 {
 // Called by the start-up code before anything else runs: resolves the program's path from
 // argv[0] while it still names the running file (GetModuleFileNameA gives it from then on).
 void kernelStart(const char* argv0);
+// A thread that cannot start, after a short retry, ends the game with one line and exit code 1
+// (CreateThread does so). This ends it unless a thread can start now: for a failure that may
+// have been for want of a thread (the sound device's, which the platform's library starts).
+void endUnlessThreadsCanStart();
+// The words of that line: the system's for `error`, and the user's limit of processes and
+// threads when it binds (0: no limit binds).
+std::string threadStartFailure(int error, std::uint64_t userProcessLimit);
 // Sets the calling thread's last error, with words of the subset's own that FormatMessageA
 // gives for that code (a cause the host learned, say).
 void setLastError(DWORD code, const std::string& text);
@@ -43,7 +50,8 @@ std::uint32_t windowHostId(HWND window);
 
 // --- winmm.cpp ---
 
-// Opens the audio device once, at start; a failure leaves every PlaySoundA returning FALSE.
+// Opens the audio device once, at start; a failure leaves every PlaySoundA returning FALSE,
+// unless no thread can start (endUnlessThreadsCanStart).
 void audioStart();
 
 // --- The resource table, generated from assets/resources.rc by tools/rc ---

@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -73,18 +76,25 @@ char programModule;
 
 std::atomic<DWORD> nextThreadId{1};
 
-// Starts a detached thread. Termination and child signals stay with the thread that runs the
-// windows, whose event pump takes the termination requests; every other thread has them blocked.
-bool startDetached(void* (*routine)(void*), void* argument, std::size_t stackSize)
+// A thread refused for a moment (one that just ended still counted against a limit, say) is
+// asked for again, this often, before the game gives up on it.
+constexpr int THREAD_START_TRIES = 10;
+constexpr DWORD THREAD_RETRY_MS = 10;
+
+// Starts a detached thread; 0, or the system's error. Termination and child signals stay with
+// the thread that runs the windows, whose event pump takes the termination requests; every
+// other thread has them blocked. *stackBytes is the stack it asks for.
+int startDetached(void* (*routine)(void*), void* argument, std::size_t stackSize, std::size_t* stackBytes = nullptr)
 {
     pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return false;
+    if (const int failed = pthread_attr_init(&attributes)) return failed;
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0) {
         const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         stackSize = std::max<std::size_t>(stackSize, PTHREAD_STACK_MIN);
         pthread_attr_setstacksize(&attributes, (stackSize + page - 1) / page * page);
     }
+    if (stackBytes != nullptr) pthread_attr_getstacksize(&attributes, stackBytes);
     sigset_t blocked;
     sigset_t previous;
     sigemptyset(&blocked);
@@ -96,8 +106,49 @@ bool startDetached(void* (*routine)(void*), void* argument, std::size_t stackSiz
     const int failed = pthread_create(&thread, &attributes, routine, argument);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_attr_destroy(&attributes);
-    return failed == 0;
+    return failed;
 }
+
+// Whether the address space has room for a stack of that size: a reservation that touches
+// nothing, given back at once. The C library reports a stack it could not map as EAGAIN, as it
+// reports a limit on threads.
+bool roomForStack(std::size_t bytes)
+{
+    void* room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, bytes);
+    return true;
+}
+
+// A thread that cannot start leaves the game broken (a timed action that never runs keeps a hit
+// enemy away for ever), so it ends the game, with the line that says why and exit code 1.
+[[noreturn]] void endForThread(int error, std::size_t stackBytes)
+{
+    if (error == ENOMEM || (error == EAGAIN && !roomForStack(stackBytes)))
+        w32::endOutOfMemory(false, {"thread stack", stackBytes});
+    rlimit processes{};
+    // The user's limit counts every thread of every process of theirs; root is not held to it.
+    const bool binds = getuid() != 0 && getrlimit(RLIMIT_NPROC, &processes) == 0 && processes.rlim_cur != RLIM_INFINITY;
+    const std::string what = w32::threadStartFailure(error, binds ? processes.rlim_cur : 0);
+    std::fflush(nullptr);
+    w32::writeFailureLine(what.c_str());
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Starts the thread, asking again for a short while where it was refused for want of room;
+// ends the game when it cannot start.
+void startOrEnd(void* (*routine)(void*), void* argument, std::size_t stackSize)
+{
+    for (int tried = 1;; ++tried) {
+        std::size_t stackBytes = 0;
+        const int failed = startDetached(routine, argument, stackSize, &stackBytes);
+        if (failed == 0) return;
+        if (tried == THREAD_START_TRIES || (failed != EAGAIN && failed != ENOMEM)) endForThread(failed, stackBytes);
+        Sleep(THREAD_RETRY_MS);
+    }
+}
+
+void* doNothing(void*) { return nullptr; }
 
 struct ThreadStart {
     LPTHREAD_START_ROUTINE start;
@@ -235,6 +286,16 @@ void setLastError(DWORD code, const std::string& text)
     lastErrorText = text;
 }
 
+std::string threadStartFailure(int error, std::uint64_t userProcessLimit)
+{
+    std::string words = std::string("cannot start a thread: ") + std::strerror(error);
+    if (error == EAGAIN && userProcessLimit != 0)
+        words += " (the user's processes and threads are limited to " + std::to_string(userProcessLimit) + ")";
+    return words;
+}
+
+void endUnlessThreadsCanStart() { startOrEnd(doNothing, nullptr, 0); }
+
 }  // namespace w32
 
 DWORD GetTickCount()
@@ -262,21 +323,16 @@ HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTIN
     assert(start != nullptr);
     (void)security;
     (void)flags;
-    // The handle is made first: once the thread runs, CreateThread can no longer fail.
+    // A thread that cannot start ends the game (startOrEnd), memory for its records included.
     HANDLE handle = nullptr;
     try {
         handle = newHandle(0);
     } catch (const std::bad_alloc&) {
-        setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
-        return nullptr;
+        w32::endOutOfMemory(false, {nullptr, 0});
     }
     auto* startRecord = new (std::nothrow) ThreadStart{start, parameter};
-    if (startRecord == nullptr || !startDetached(runThread, startRecord, stackSize)) {
-        delete startRecord;
-        CloseHandle(handle);
-        setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
-        return nullptr;
-    }
+    if (startRecord == nullptr) w32::endOutOfMemory(false, {nullptr, 0});
+    startOrEnd(runThread, startRecord, stackSize);
     if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
     return handle;
 }

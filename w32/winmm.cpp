@@ -108,7 +108,14 @@ SoundPlayback soundPlaying()
 
 void audioStart()
 {
-    if (!deviceOpen.load() && platformAudioOpen()) deviceOpen.store(true);
+    if (deviceOpen.load()) return;
+    if (platformAudioOpen()) {
+        deviceOpen.store(true);
+        return;
+    }
+    // The device plays on a thread of its own: where none could start, no timed action can
+    // either, and the game ends as they would end it. Otherwise it plays on without sound.
+    endUnlessThreadsCanStart();
 }
 
 }  // namespace w32

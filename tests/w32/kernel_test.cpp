@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "eventually.h"
+#include "internal.h"
 #include "w32.h"
 
 namespace {
@@ -104,6 +106,28 @@ TEST(Kernel, HandlesCloseOnceAndThePseudoHandleAlways)
     EXPECT_TRUE(CloseHandle(GetCurrentProcess()));
     EXPECT_TRUE(CloseHandle(GetCurrentProcess()));
     eventually([] { return probe.ran.load(); });
+}
+
+TEST(Kernel, AThreadThatCannotStartIsWordedWithTheLimitThatBinds)
+{
+    struct Case {
+        int error;
+        std::uint64_t userProcessLimit;  // 0: none binds
+        std::string words;
+    };
+    const std::string refused = std::string("cannot start a thread: ") + std::strerror(EAGAIN);
+    const Case cases[] = {
+        {EAGAIN, 1, refused + " (the user's processes and threads are limited to 1)"},
+        {EAGAIN, 4096, refused + " (the user's processes and threads are limited to 4096)"},
+        // Refused by another limit (the system's, a control group's): the system's words alone.
+        {EAGAIN, 0, refused},
+        // Not for want of room: the limit has nothing to do with it.
+        {EPERM, 1, std::string("cannot start a thread: ") + std::strerror(EPERM)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(w32::threadStartFailure(c.error, c.userProcessLimit), c.words);
+    }
 }
 
 TEST(Kernel, ModuleHandleIsStableAndNotNull)
