@@ -76,6 +76,7 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    w32::kernelEnd();
     // Timed actions may still sleep or play a sound on their own threads. No static destructor
     // and no platform shutdown may run under them, so the process ends at once, streams flushed.
     std::fflush(nullptr);

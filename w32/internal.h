@@ -14,6 +14,10 @@ namespace w32 {
 // Called by the start-up code before anything else runs: resolves the program's path from
 // argv[0] while it still names the running file (GetModuleFileNameA gives it from then on).
 void kernelStart(const char* argv0);
+// Called by the start-up code once WinMain has returned. A program that asked for its own path,
+// had it cut to the room it gave and ends without asking again has lost the new game it wanted
+// the path for: this says so, as a new game that cannot start is reported.
+void kernelEnd();
 // A thread that cannot start, after a short retry, ends the game with one line and exit code 1
 // (CreateThread does so). This ends it unless a thread can start now: for a failure that may
 // have been for want of a thread (the sound device's, which the platform's library starts).

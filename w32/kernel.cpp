@@ -271,6 +271,10 @@ const std::string& programPath()
     return startedAs();
 }
 
+// The room the last caller gave GetModuleFileNameA for the program's path, when that was too
+// little; 0 when the last one had it whole.
+std::atomic<DWORD> pathCutAt{0};
+
 }  // namespace
 
 namespace w32 {
@@ -278,6 +282,15 @@ namespace w32 {
 void kernelStart(const char* argv0)
 {
     std::call_once(pathResolved, [argv0] { startedAs() = resolveProgramPath(argv0); });
+}
+
+void kernelEnd()
+{
+    const DWORD room = pathCutAt.load();
+    if (room == 0) return;
+    const std::string what = "cannot start a new game: " + programPath() + ": the path is longer than the " +
+                             std::to_string(room - 1) + " bytes the program has room for";
+    writeFailureLine(what.c_str());
 }
 
 void setLastError(DWORD code, const std::string& text)
@@ -366,6 +379,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     assert((module == nullptr || module == GetModuleHandleA(nullptr)) && "only the program's own module");
     (void)module;
     const std::string& path = programPath();
+    pathCutAt = 0;
     if (path.empty()) {
         setError(ERROR_FILE_NOT_FOUND_CODE);
         return 0;
@@ -376,6 +390,9 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
         buffer[pathLength] = '\0';
         return pathLength;
     }
+    // A program never starts a path it could not have whole, so the new game it asked the path
+    // for is lost; should the program end without asking again, kernelEnd says why.
+    pathCutAt = size;
     // Too small: as much as fits, still ended by a zero, and the whole size as the result.
     if (size > 0) {
         std::memcpy(buffer, path.data(), size - 1);
