@@ -12,6 +12,7 @@
 
 #include "internal.h"
 #include "out_of_memory.h"
+#include "stderr_lines.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ bool memoryIsShort()
 // Run by the C library before every other constructor of the program and before main, with
 // main's own arguments. A standard descriptor that was closed at exec would be handed to the
 // next file opened (the X connection, say), and whatever a library then writes to stderr
-// would land in that file; /dev/null takes the place instead.
+// would land in that file; /dev/null takes the place instead. A stderr that is a pipe becomes
+// the process's own, never waited for (stderr_lines.h).
 __attribute__((constructor(101))) void startProcess(int argc, char** argv, char**)
 {
     runTimeTermination = std::set_terminate(onTerminate);
@@ -58,6 +60,7 @@ __attribute__((constructor(101))) void startProcess(int argc, char** argv, char*
         // The lowest free descriptor is taken, so this fills exactly the gap.
         if (opened != fd && opened >= 0) close(opened);
     }
+    w32::ownStderrNonBlocking();
     w32::kernelStart(argc > 0 ? argv[0] : nullptr);
 }
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    w32::kernelEnd();
     // Timed actions may still sleep or play a sound on their own threads. No static destructor
     // and no platform shutdown may run under them, so the process ends at once, streams flushed.
     std::fflush(nullptr);

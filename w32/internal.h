@@ -14,6 +14,17 @@ namespace w32 {
 // Called by the start-up code before anything else runs: resolves the program's path from
 // argv[0] while it still names the running file (GetModuleFileNameA gives it from then on).
 void kernelStart(const char* argv0);
+// Called by the start-up code once WinMain has returned. A program that asked for its own path,
+// had it cut to the room it gave and ends without asking again has lost the new game it wanted
+// the path for: this says so, as a new game that cannot start is reported.
+void kernelEnd();
+// A thread that cannot start, after a short retry, ends the game with one line and exit code 1
+// (CreateThread does so). This ends it unless a thread can start now: for a failure that may
+// have been for want of a thread (the sound device's, which the platform's library starts).
+void endUnlessThreadsCanStart();
+// The words of that line: the system's for `error`, and the user's limit of processes and
+// threads when it binds (0: no limit binds).
+std::string threadStartFailure(int error, std::uint64_t userProcessLimit);
 // Sets the calling thread's last error, with words of the subset's own that FormatMessageA
 // gives for that code (a cause the platform learned, say).
 void setLastError(DWORD code, const std::string& text);
@@ -45,7 +56,8 @@ std::uint32_t windowPlatformId(HWND window);
 
 // --- winmm.cpp ---
 
-// Opens the audio device once, at start; a failure leaves every PlaySoundA returning FALSE.
+// Opens the audio device once, at start; a failure leaves every PlaySoundA returning FALSE,
+// unless no thread can start (endUnlessThreadsCanStart).
 void audioStart();
 // Muted, the sound playing goes on unheard: what is heard once it is unmuted is what plays then.
 void setSoundMuted(bool mute);

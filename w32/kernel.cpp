@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -26,6 +29,8 @@
 
 #include "clock.h"
 #include "internal.h"
+#include "out_of_memory.h"
+#include "stderr_lines.h"
 
 extern char** environ;
 
@@ -73,18 +78,25 @@ char programModule;
 
 std::atomic<DWORD> nextThreadId{1};
 
-// Starts a detached thread. Termination and child signals stay with the thread that runs the
-// windows, whose event pump takes the termination requests; every other thread has them blocked.
-bool startDetached(void* (*routine)(void*), void* argument, std::size_t stackSize)
+// A thread refused for a moment (one that just ended still counted against a limit, say) is
+// asked for again, this often, before the game gives up on it.
+constexpr int THREAD_START_TRIES = 10;
+constexpr DWORD THREAD_RETRY_MS = 10;
+
+// Starts a detached thread; 0, or the system's error. Termination and child signals stay with
+// the thread that runs the windows, whose event pump takes the termination requests; every
+// other thread has them blocked. *stackBytes is the stack it asks for.
+int startDetached(void* (*routine)(void*), void* argument, std::size_t stackSize, std::size_t* stackBytes = nullptr)
 {
     pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return false;
+    if (const int failed = pthread_attr_init(&attributes)) return failed;
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0) {
         const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         stackSize = std::max<std::size_t>(stackSize, PTHREAD_STACK_MIN);
         pthread_attr_setstacksize(&attributes, (stackSize + page - 1) / page * page);
     }
+    if (stackBytes != nullptr) pthread_attr_getstacksize(&attributes, stackBytes);
     sigset_t blocked;
     sigset_t previous;
     sigemptyset(&blocked);
@@ -96,8 +108,49 @@ bool startDetached(void* (*routine)(void*), void* argument, std::size_t stackSiz
     const int failed = pthread_create(&thread, &attributes, routine, argument);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_attr_destroy(&attributes);
-    return failed == 0;
+    return failed;
 }
+
+// Whether the address space has room for a stack of that size: a reservation that touches
+// nothing, given back at once. The C library reports a stack it could not map as EAGAIN, as it
+// reports a limit on threads.
+bool roomForStack(std::size_t bytes)
+{
+    void* room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, bytes);
+    return true;
+}
+
+// A thread that cannot start leaves the game broken (a timed action that never runs keeps a hit
+// enemy away for ever), so it ends the game, with the line that says why and exit code 1.
+[[noreturn]] void endForThread(int error, std::size_t stackBytes)
+{
+    if (error == ENOMEM || (error == EAGAIN && !roomForStack(stackBytes)))
+        w32::endOutOfMemory(false, {"thread stack", stackBytes});
+    rlimit processes{};
+    // The user's limit counts every thread of every process of theirs; root is not held to it.
+    const bool binds = getuid() != 0 && getrlimit(RLIMIT_NPROC, &processes) == 0 && processes.rlim_cur != RLIM_INFINITY;
+    const std::string what = w32::threadStartFailure(error, binds ? processes.rlim_cur : 0);
+    std::fflush(nullptr);
+    w32::writeFailureLine(what.c_str());
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Starts the thread, asking again for a short while where it was refused for want of room;
+// ends the game when it cannot start.
+void startOrEnd(void* (*routine)(void*), void* argument, std::size_t stackSize)
+{
+    for (int tried = 1;; ++tried) {
+        std::size_t stackBytes = 0;
+        const int failed = startDetached(routine, argument, stackSize, &stackBytes);
+        if (failed == 0) return;
+        if (tried == THREAD_START_TRIES || (failed != EAGAIN && failed != ENOMEM)) endForThread(failed, stackBytes);
+        Sleep(THREAD_RETRY_MS);
+    }
+}
+
+void* doNothing(void*) { return nullptr; }
 
 struct ThreadStart {
     LPTHREAD_START_ROUTINE start;
@@ -220,6 +273,10 @@ const std::string& programPath()
     return startedAs();
 }
 
+// The room the last caller gave GetModuleFileNameA for the program's path, when that was too
+// little; 0 when the last one had it whole.
+std::atomic<DWORD> pathCutAt{0};
+
 }  // namespace
 
 namespace w32 {
@@ -229,11 +286,30 @@ void kernelStart(const char* argv0)
     std::call_once(pathResolved, [argv0] { startedAs() = resolveProgramPath(argv0); });
 }
 
+void kernelEnd()
+{
+    const DWORD room = pathCutAt.load();
+    if (room == 0) return;
+    const std::string what = "cannot start a new game: " + programPath() + ": the path is longer than the " +
+                             std::to_string(room - 1) + " bytes the program has room for";
+    writeFailureLine(what.c_str());
+}
+
 void setLastError(DWORD code, const std::string& text)
 {
     lastError = code;
     lastErrorText = text;
 }
+
+std::string threadStartFailure(int error, std::uint64_t userProcessLimit)
+{
+    std::string words = std::string("cannot start a thread: ") + std::strerror(error);
+    if (error == EAGAIN && userProcessLimit != 0)
+        words += " (the user's processes and threads are limited to " + std::to_string(userProcessLimit) + ")";
+    return words;
+}
+
+void endUnlessThreadsCanStart() { startOrEnd(doNothing, nullptr, 0); }
 
 }  // namespace w32
 
@@ -260,21 +336,16 @@ HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTIN
     assert(start != nullptr);
     (void)security;
     (void)flags;
-    // The handle is made first: once the thread runs, CreateThread can no longer fail.
+    // A thread that cannot start ends the game (startOrEnd), memory for its records included.
     HANDLE handle = nullptr;
     try {
         handle = newHandle(0);
     } catch (const std::bad_alloc&) {
-        setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
-        return nullptr;
+        w32::endOutOfMemory(false, {nullptr, 0});
     }
     auto* startRecord = new (std::nothrow) ThreadStart{start, parameter};
-    if (startRecord == nullptr || !startDetached(runThread, startRecord, stackSize)) {
-        delete startRecord;
-        CloseHandle(handle);
-        setError(ERROR_NOT_ENOUGH_MEMORY_CODE);
-        return nullptr;
-    }
+    if (startRecord == nullptr) w32::endOutOfMemory(false, {nullptr, 0});
+    startOrEnd(runThread, startRecord, stackSize);
     if (threadId != nullptr) *threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
     return handle;
 }
@@ -308,6 +379,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     assert((module == nullptr || module == GetModuleHandleA(nullptr)) && "only the program's own module");
     (void)module;
     const std::string& path = programPath();
+    pathCutAt = 0;
     if (path.empty()) {
         setError(ERROR_FILE_NOT_FOUND_CODE);
         return 0;
@@ -318,6 +390,9 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
         buffer[pathLength] = '\0';
         return pathLength;
     }
+    // A program never starts a path it could not have whole, so the new game it asked the path
+    // for is lost; should the program end without asking again, kernelEnd says why.
+    pathCutAt = size;
     // Too small: as much as fits, still ended by a zero, and the whole size as the result.
     if (size > 0) {
         std::memcpy(buffer, path.data(), size - 1);
@@ -439,7 +514,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The platform ignores SIGPIPE for itself; the new program starts with the default.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     char* arguments[] = {const_cast<char*>(applicationName), nullptr};
     std::vector<std::string> carried = carriedEnvironment(programPath() == applicationName);
@@ -455,8 +535,9 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
         // The program starting itself anew is the game's new game, and the game ends right after
         // asking for it: the player learns here why none comes.
         if (programPath() == applicationName) {
-            std::fprintf(stderr, "%s: cannot start a new game: %s: %s\n", program_invocation_short_name,
-                         applicationName, std::strerror(failed));
+            const std::string what =
+                std::string("cannot start a new game: ") + applicationName + ": " + std::strerror(failed);
+            w32::writeFailureLine(what.c_str());
         }
         return FALSE;
     }

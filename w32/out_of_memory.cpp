@@ -2,13 +2,14 @@
 #include "out_of_memory.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform.h"
+#include "stderr_lines.h"
 #include "w32.h"
 
 namespace w32 {
@@ -75,11 +76,12 @@ std::size_t outOfMemoryLine(char* out, std::size_t size, const char* program, bo
 
 void endOutOfMemory(bool frames, Shortage shortage)
 {
-    char line[256];
+    // As long as a line that a pipe takes whole: any program name a file can have fits.
+    char line[PIPE_BUF];
     const std::size_t length =
         outOfMemoryLine(line, sizeof line, program_invocation_short_name, frames, shortage, addressSpaceLimit());
     std::fflush(nullptr);
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, length);
+    writeStderrLine(line, length);
     std::_Exit(EXIT_FAILURE);
 }
 

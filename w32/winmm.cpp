@@ -130,7 +130,14 @@ void audioStart()
     // A game started anew by a muted one starts muted.
     const char* carried = std::getenv(CARRIED_MUTE);
     if (carried != nullptr && std::strcmp(carried, "1") == 0) muted.store(true);
-    if (!deviceOpen.load() && platformAudioOpen()) deviceOpen.store(true);
+    if (deviceOpen.load()) return;
+    if (platformAudioOpen()) {
+        deviceOpen.store(true);
+        return;
+    }
+    // The device plays on a thread of its own: where none could start, no timed action can
+    // either, and the game ends as they would end it. Otherwise it plays on without sound.
+    endUnlessThreadsCanStart();
 }
 
 }  // namespace w32

@@ -1,5 +1,6 @@
 // The program's entry: the hidden launcher window, whose creation runs the whole game,
 // and the game window the player sees.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,10 +17,11 @@ constexpr UINT CLASS_STYLE = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 constexpr int WINDOW_WIDTH = 800;  // outer size: the client area is smaller
 constexpr int WINDOW_HEIGHT = 600;
 
-// Without a class or a window the message loop would never end: stop here instead.
+// Without a class or a window the message loop would never end: stop here instead. The line
+// takes the name the program was started by, as every failure line of the subset's does.
 [[noreturn]] void fail(const char* what)
 {
-    std::fprintf(stderr, "vorlapine: %s\n", what);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
     std::exit(EXIT_FAILURE);
 }
 

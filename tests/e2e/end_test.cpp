@@ -1,5 +1,5 @@
-// The end: the close button, Alt+F4 and SIGTERM each end the game with exit code 0; with no
-// display it says so in one line and exits 1 at once; arguments change nothing.
+// The end: the close button, Alt+F4, SIGTERM and SIGHUP each end the game with exit code 0; with
+// no display it says so in one line and exits 1 at once; arguments change nothing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -41,7 +41,9 @@ TEST_P(End, EndsTheGameWithExitCodeZero)
 INSTANTIATE_TEST_SUITE_P(End, End,
                          ::testing::Values(Ending{"CloseButton", [](const Scene& s) { s.x.closeWindow(s.window); }},
                                            Ending{"AltF4", [](const Scene& s) { s.x.tap("alt+F4"); }},
-                                           Ending{"Sigterm", [](const Scene& s) { kill(s.game.pid(), SIGTERM); }}),
+                                           Ending{"Sigterm", [](const Scene& s) { kill(s.game.pid(), SIGTERM); }},
+                                           // What a closed terminal sends.
+                                           Ending{"Sighup", [](const Scene& s) { kill(s.game.pid(), SIGHUP); }}),
                          [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 struct NoDisplay {

@@ -80,7 +80,9 @@ Game::Game(const XServer& server, const WorkDir& dir, Options options)
     std::vector<std::string> argv = {E2E_REAPER, reportPath_,
                                      options.executable.empty() ? gamePath() : options.executable};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    reaper_ = std::make_unique<Process>(Launch{argv, env, logPath_});
+    Launch launch{argv, env, logPath_};
+    if (options.stderrDescriptor >= 0) launch.descriptors = {{options.stderrDescriptor, 2}};
+    reaper_ = std::make_unique<Process>(launch);
     const bool started = waitFor(
         [&] {
             std::istringstream lines(readFile(reportPath_));

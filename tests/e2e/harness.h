@@ -50,6 +50,7 @@ public:
         std::vector<std::string> args;
         std::string executable;        // the built game when empty
         Environment environment = {};  // changes made after the usual ones (DISPLAY, the sound file)
+        int stderrDescriptor = -1;     // a descriptor of ours as the instances' stderr, else the log
     };
     Game(const XServer& server, const WorkDir& dir, Options options);
     Game(const XServer& server, const WorkDir& dir) : Game(server, dir, Options{}) {}

@@ -1,7 +1,7 @@
 // The game under hostile conditions: its file replaced or deleted while it runs, standard
-// error closed, a display that never answers, termination signals at every stage, the screen's
-// last output gone, a descriptor limit too low for a display, displays that refuse it, and no
-// sound card.
+// error closed, a display that never answers, termination signals at every stage and the
+// signals that are none, the screen's last output gone, a descriptor limit too low for a
+// display, displays that refuse it, and no sound card.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -250,6 +250,27 @@ INSTANTIATE_TEST_SUITE_P(Robust, UnansweredDisplay,
                                            Silence{"StoppedServerSigterm", true, SIGTERM}),
                          [](const ::testing::TestParamInfo<Silence>& info) { return std::string(info.param.name); });
 
+// The game started directly (not under the reaper) on a private server, silent, its window shown.
+struct PlayingGame {
+    WorkDir dir;
+    XServer x{dir};
+    Process game{Launch{
+        {gamePath()}, x.environment().unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy"), dir.file("out.log")}};
+    unsigned long window = 0;
+
+    PlayingGame()
+    {
+        waitFor(
+            [&] {
+                const auto found = x.windows("Vorlapine", game.pid(), true);
+                if (!found.empty()) window = found.front();
+                return window != 0;
+            },
+            seconds(15));
+        if (window == 0) throw std::runtime_error("no window; output: " + game.output());
+    }
+};
+
 struct Ender {
     const char* name;
     int signal;
@@ -262,12 +283,9 @@ class StoppedWhilePlaying : public ::testing::TestWithParam<Ender> {};
 // The game stuck in the stopped server cannot close its window: it says so in one line and ends.
 TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
 {
-    WorkDir dir;
-    XServer x(dir);
-    Environment env = x.environment();
-    env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
-    Process game(Launch{{gamePath()}, env, dir.file("out.log")});
-    ASSERT_TRUE(waitFor([&] { return !x.windows("Vorlapine", game.pid(), true).empty(); }, seconds(15)));
+    PlayingGame playing;
+    XServer& x = playing.x;
+    Process& game = playing.game;
     ASSERT_EQ(kill(x.pid(), SIGSTOP), 0);
     pause(milliseconds(500));  // the game is now stuck waiting for the server
     game.signal(GetParam().signal);
@@ -281,8 +299,47 @@ TEST_P(StoppedWhilePlaying, ASignalStillEndsTheGameWithCodeZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, StoppedWhilePlaying,
-                         ::testing::Values(Ender{"Sigterm", SIGTERM}, Ender{"Sigint", SIGINT}),
+                         ::testing::Values(Ender{"Sigterm", SIGTERM}, Ender{"Sigint", SIGINT}, Ender{"Sighup", SIGHUP}),
                          [](const ::testing::TestParamInfo<Ender>& info) { return std::string(info.param.name); });
+
+// Signals that ask for no close: SIGALRM keeps its default action (the game has no alarm of its
+// own), SIGPIPE is ignored (a write to a pipe nobody reads fails instead), and the watchdog's
+// signal counts only from its timer. None of them makes the game say a word.
+struct OtherSignal {
+    const char* name;
+    int signal;
+    bool ends;  // by the signal itself; else the game plays on and closes as usual
+};
+
+void PrintTo(const OtherSignal& value, std::ostream* out) { *out << value.name; }
+
+class SignalsThatAskForNoClose : public ::testing::TestWithParam<OtherSignal> {};
+
+TEST_P(SignalsThatAskForNoClose, KeepTheirOwnMeaningAndSayNothing)
+{
+    PlayingGame playing;
+    Process& game = playing.game;
+    game.signal(GetParam().signal);
+    if (!GetParam().ends) {
+        pause(seconds(1));
+        ASSERT_TRUE(game.running()) << "the signal ended the game";
+        playing.x.closeWindow(playing.window);
+    }
+    const auto ended = game.waitForEnd(seconds(10));
+    ASSERT_TRUE(ended) << "still running";
+    EXPECT_EQ(ended->exited, !GetParam().ends) << describe(*ended);
+    EXPECT_EQ(ended->code, GetParam().ends ? GetParam().signal : 0) << describe(*ended);
+    EXPECT_EQ(game.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Robust, SignalsThatAskForNoClose,
+                         ::testing::Values(OtherSignal{"Sigalrm", SIGALRM, true},
+                                           OtherSignal{"Sigpipe", SIGPIPE, false},
+                                           // The signal of the watchdog's own timer, from another sender.
+                                           OtherSignal{"WatchdogSignal", SIGRTMIN, false}),
+                         [](const ::testing::TestParamInfo<OtherSignal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 enum class CloseWay { closeButton, altF4, sigterm };
 

@@ -35,6 +35,8 @@ std::string debianPackage(const std::string& tool)
         {"dpkg-deb", "dpkg"},
         {"dpkg-shlibdeps", "dpkg-dev"},
         {"git", "git"},
+        {"prlimit", "util-linux"},
+        {"setpriv", "util-linux"},
     };
     const auto found = PACKAGES.find(tool);
     return found == PACKAGES.end() ? std::string() : found->second;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "eventually.h"
+#include "internal.h"
 #include "processes.h"
 #include "w32.h"
 
@@ -101,6 +103,28 @@ TEST(Kernel, HandlesCloseOnceAndThePseudoHandleAlways)
     eventually([] { return probe.ran.load(); });
 }
 
+TEST(Kernel, AThreadThatCannotStartIsWordedWithTheLimitThatBinds)
+{
+    struct Case {
+        int error;
+        std::uint64_t userProcessLimit;  // 0: none binds
+        std::string words;
+    };
+    const std::string refused = std::string("cannot start a thread: ") + std::strerror(EAGAIN);
+    const Case cases[] = {
+        {EAGAIN, 1, refused + " (the user's processes and threads are limited to 1)"},
+        {EAGAIN, 4096, refused + " (the user's processes and threads are limited to 4096)"},
+        // Refused by another limit (the system's, a control group's): the system's words alone.
+        {EAGAIN, 0, refused},
+        // Not for want of room: the limit has nothing to do with it.
+        {EPERM, 1, std::string("cannot start a thread: ") + std::strerror(EPERM)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(w32::threadStartFailure(c.error, c.userProcessLimit), c.words);
+    }
+}
+
 TEST(Kernel, ModuleHandleIsStableAndNotNull)
 {
     EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
@@ -172,7 +196,8 @@ protected:
 
 TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
 {
-    // A descriptor without close-on-exec and a blocked signal: neither may reach the new program.
+    // A descriptor without close-on-exec, a blocked signal and SIGPIPE ignored, as the platform
+    // ignores it: none of them may reach the new program.
     const int stray = open("/dev/null", O_RDONLY);
     ASSERT_GE(stray, 3);
     sigset_t usr1;
@@ -180,8 +205,10 @@ TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
     sigemptyset(&usr1);
     sigaddset(&usr1, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &usr1, &previous);
+    const auto pipeAction = signal(SIGPIPE, SIG_IGN);
     PROCESS_INFORMATION process{};
     const BOOL started = start(program, &process);
+    signal(SIGPIPE, pipeAction);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     close(stray);
     ASSERT_TRUE(started);
@@ -190,7 +217,7 @@ TEST_F(ProcessStart, RunsExactlyThePathWithNoArgumentsAndNothingStray)
     EXPECT_TRUE(CloseHandle(process.hProcess));
 
     ASSERT_TRUE(eventually([&] { return access(report.c_str(), F_OK) == 0; })) << "the program did not run";
-    EXPECT_EQ(readFile(report), "argc=1\nargv0=" + program + "\nfds=\nsigusr1=0\n");
+    EXPECT_EQ(readFile(report), "argc=1\nargv0=" + program + "\nfds=\nsigusr1=0\nsigpipe=default\n");
 
     // Once it has ended it is reaped: no zombie stays behind.
     const std::string entry = "/proc/" + std::to_string(process.dwProcessId);

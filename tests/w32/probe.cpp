@@ -1,5 +1,6 @@
 // Started by the process-start tests: writes what it was given (its arguments, the
-// descriptors it inherited, its blocked signals) to the file named by W32_PROBE_OUT.
+// descriptors it inherited, its blocked signals, what SIGPIPE does) to the file named by
+// W32_PROBE_OUT.
 #include <dirent.h>
 #include <signal.h>
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
     sigset_t blocked;
     sigprocmask(SIG_BLOCK, nullptr, &blocked);
     report += "\nsigusr1=" + std::to_string(sigismember(&blocked, SIGUSR1)) + "\n";
+    struct sigaction pipeAction {};
+    sigaction(SIGPIPE, nullptr, &pipeAction);
+    report += std::string("sigpipe=") + (pipeAction.sa_handler == SIG_IGN ? "ignored" : "default") + "\n";
     // Written beside the target and renamed, so the reader never sees half a report.
     const std::string partial = std::string(outPath) + ".part";
     std::FILE* out = std::fopen(partial.c_str(), "w");

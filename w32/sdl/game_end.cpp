@@ -1,16 +1,17 @@
 // The line and the exit of a failure after the start.
 #include "game_end.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "stderr_lines.h"
 
 namespace w32 {
 
 void endGameWith(const std::string& what)
 {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
     std::fflush(nullptr);
+    writeFailureLine(what.c_str());
     std::_Exit(EXIT_FAILURE);
 }
 
