@@ -2,7 +2,8 @@
 #   - the Win32 API (w32/, its back ends' folders aside) includes no platform header: it reaches
 #     the platform through w32/platform.h alone;
 #   - in the SDL back end (w32/sdl/), only x11/ includes X11's headers (Xlib, its extensions, xcb),
-#     only wayland/ includes Wayland's, and only those two include SDL_syswm.h, which brings the
+#     only wayland/ includes Wayland's (libwayland's, the protocols' made by wayland-scanner,
+#     libdecor's and xkbcommon's), and only those two include SDL_syswm.h, which brings the
 #     native handles (and Xlib) of both.
 #   cmake -DW32_DIR=... -P LayerCheck.cmake
 set(found "")
@@ -20,7 +21,7 @@ function(check files pattern what)
 endfunction()
 
 file(GLOB api_files ${W32_DIR}/*.cpp ${W32_DIR}/*.h ${W32_DIR}/*.inc)
-check("${api_files}" "SDL|X11/|xcb/|wayland-" "the Win32 API")
+check("${api_files}" "SDL|X11/|xcb/|wayland-|[a-z-]*-client-protocol|libdecor|xkbcommon/" "the Win32 API")
 
 file(GLOB_RECURSE backend_files ${W32_DIR}/sdl/*.cpp ${W32_DIR}/sdl/*.h)
 set(outside_x11 "")
@@ -39,7 +40,7 @@ foreach(path IN LISTS backend_files)
   endif()
 endforeach()
 check("${outside_x11}" "X11/|xcb/" "X11's header outside sdl/x11")
-check("${outside_wayland}" "wayland-" "Wayland's header outside sdl/wayland")
+check("${outside_wayland}" "wayland-|[a-z-]*-client-protocol|libdecor|xkbcommon/" "Wayland's header outside sdl/wayland")
 check("${outside_rooms}" "SDL_syswm" "the native handles outside sdl/x11 and sdl/wayland")
 
 if(found)

@@ -7,9 +7,10 @@ set -euo pipefail
 game=(
   g++ make cmake pkg-config
   libsdl2-dev libx11-dev libxext-dev libxrender-dev
-  # libwayland: the game looks at a Wayland compositor before SDL starts on it; the libdecor
-  # plugin draws the window's frame and title there.
-  libwayland-dev libdecor-0-plugin-1-cairo
+  # On Wayland the windows are the game's own: libwayland, the protocols' descriptions for
+  # wayland-scanner, libdecor (its plugin draws the frame and title where the compositor draws
+  # none) and xkbcommon for the keys.
+  libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo libxkbcommon-dev
 )
 test=(
   build-essential

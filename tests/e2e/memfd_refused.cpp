@@ -1,5 +1,5 @@
 // Preloaded into the game: its own frame buffers' memfd_create fails, as shared memory refused
-// (everyone else's still works: Mesa's software GL needs it for the frames SDL draws).
+// (everyone else's still works).
 #include <sys/syscall.h>
 #include <unistd.h>
 

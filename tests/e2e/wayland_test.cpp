@@ -1,6 +1,6 @@
 // The game on Wayland alone (no X server named): Debian's weston, headless and without a seat,
-// and on an X11 backend that gives it a seat: played as on X, in a window and fullscreen, and
-// standing still while weston does not ask for its frames.
+// and on an X11 backend that gives it a seat: played as on X, in a window and fullscreen scaled,
+// standing still while weston does not ask for its frames, and ended when weston goes away.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -63,21 +63,26 @@ INSTANTIATE_TEST_SUITE_P(Wayland, WaylandWithoutASeat,
                          ::testing::Values(Request{"WaylandAlone", nullptr}, Request{"WaylandByName", "wayland"}),
                          [](const ::testing::TestParamInfo<Request>& info) { return std::string(info.param.name); });
 
-// A window SDL cannot make (here: no EGL, which SDL 2 loads for every window on Wayland) is a
-// refusal in words, not a failure that reads as success.
-TEST(Wayland, AWindowSdlCannotMakeIsRefusedInOneLine)
+// The windows on Wayland are the game's own, drawn from shared memory: no GL library is ever
+// loaded, so a machine without EGL (here: SDL's EGL driver named as a file that is not there)
+// plays as any other, and no EGL, Mesa or LLVM is mapped into the game.
+TEST(Wayland, WithoutEglTheGamePlaysAndMapsNoGlLibrary)
 {
     WorkDir dir;
     XServer x(dir);
     Weston weston(dir, KIOSK, x.environment());
     ASSERT_TRUE(weston.hasSeat());
-    Environment env = weston.clients();
-    env.set("SDL_AUDIODRIVER", "dummy").set("SDL_VIDEO_EGL_DRIVER", dir.file("no-egl.so"));
-    const Outcome outcome = run({gamePath()}, env);
-    EXPECT_EQ(outcome.status, 1) << outcome.err;
-    const std::string form = "vorlapine: cannot open a window: SDL cannot make the window";
-    EXPECT_EQ(outcome.err.rfind(form, 0), 0u) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    Game::Options options;
+    options.environment = weston.clients();
+    options.environment.set("SDL_VIDEO_EGL_DRIVER", dir.file("no-egl.so"));
+    Game game(x, dir, options);
+    const bool shown =
+        waitFor([&] { return readScore(x.screenshot(Weston::output(x))) == 0; }, seconds(20), milliseconds(100));
+    ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
+    const std::string maps = readFile(procFile(game.pid(), "maps"));
+    for (const char* library : {"libEGL", "libGL", "mesa", "dri.so", "libLLVM"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+    expectSigtermEndsWithZero(game);
 }
 
 // Beside an X display that refuses it (it asks for a cookie the game lacks), the game plays on the
@@ -140,10 +145,9 @@ TEST(Wayland, WithASeatTheGameRunsAndEndsWithExitCodeZero)
     expectSigtermEndsWithZero(game);
 }
 
-}  // namespace
-// There is no scaling on Wayland yet: fullscreen shows the frame at the output's corner, and F11
-// again gives the window back.
-TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
+// F11 fills the output's height with the picture, its aspect kept, black bars beside it (the
+// compositor scales it), and F11 again gives the window back.
+TEST(Wayland, F11FillsTheOutputWithThePictureScaled)
 {
     WorkDir dir;
     XServer x(dir);
@@ -160,9 +164,17 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
         return false;
     };
     ASSERT_TRUE(waitFor(windowShows, seconds(20), milliseconds(100))) << "the game's window never showed";
-    // Fullscreen: the frame at the corner of the 1000 x 700 output, black beyond its 800 x 600.
+    // The game's 784 x 561 client area fills the 700 rows of the 1000 x 700 output: 978 columns
+    // wide in the middle, with bars of 11 black columns left and right.
     const auto fullscreen = [](const Image& p) {
-        return p.width == 1000 && p.height == 700 && readScore(p) == 0 && blackBeyondTheFrame(p);
+        if (p.width != 1000 || p.height != 700) return false;
+        for (const int y : {0, 350, 699}) {
+            if (p.at(5, y) != 0 || p.at(994, y) != 0) return false;
+            if (p.at(14, y) == 0 || p.at(985, y) == 0) return false;
+        }
+        for (int x = 14; x < 986; x += 8)
+            if (p.at(x, 0) == 0 || p.at(x, 699) == 0) return false;
+        return true;
     };
     x.tap("F11");
     Image shot;
@@ -172,7 +184,7 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
             return fullscreen(shot);
         },
         seconds(10), milliseconds(100)))
-        << "no fullscreen window with the picture at its corner";
+        << "no fullscreen window with the picture scaled to the output's height";
     keepPicture(shot, "wayland_fullscreen");
     x.tap("F11");
     // A window again: weston's desktop shows around it.
@@ -185,8 +197,6 @@ TEST(Wayland, F11GivesAFullscreenWindowWithThePictureAtItsCorner)
         << "still fullscreen after F11 again";
     expectSigtermEndsWithZero(game);
 }
-
-namespace {
 
 // The X server's pointer brought into weston's window from outside it: weston follows it only
 // once it has seen it enter (the X server starts it inside, with no entry weston sees).
@@ -543,9 +553,9 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
         << "the window's app id is not the desktop entry's name";
 }
 
-// Where no shared buffer can be had (its memfd_create refused), the window is SDL's renderer's, drawn
-// as before: the same picture.
-TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
+// Where memfd_create is refused, the frames are shared through a file of no name in the runtime
+// folder instead: the same picture.
+TEST(Wayland, WithoutMemfdsTheFramesGoThroughTheRuntimeFolderAndShowTheSame)
 {
     WorkDir dir;
     XServer x(dir);
@@ -564,9 +574,10 @@ TEST(Wayland, WithoutSharedMemoryTheFramesGoThroughSdlsRendererAndShowTheSame)
                            x, output, [&](const Image& p) { return p.pixels != first.pixels; }, seconds(5))
                            .second;
     EXPECT_TRUE(moved) << "the picture stood still";
-    // No buffer of ours was made: what runs is SDL's own way.
+    // No memfd of ours was made: the frames are in the runtime folder's unnamed files.
     const std::string maps = readFile(procFile(game.pid(), "maps"));
     EXPECT_EQ(maps.find("memfd:vorlapine-frame"), std::string::npos);
+    EXPECT_NE(maps.find(weston.runtime() + "/#"), std::string::npos) << maps;
     expectSigtermEndsWithZero(game);
 }
 

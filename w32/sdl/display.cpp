@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "wayland/wayland.h"
 #include "windows.h"
 #include "x11/x11.h"
 
@@ -26,7 +27,8 @@ SdlDisplay& startSdlDisplay()
 
 bool readDesktopRepeat(RepeatTiming* timing)
 {
-    // Only the X server tells it; a Wayland compositor tells its clients' keyboards alone.
+    // A Wayland compositor tells it our keyboard; the X server, anyone who asks.
+    if (theDisplay != nullptr && theDisplay->wayland != nullptr) return readWaylandRepeat(*theDisplay->wayland, timing);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
     X11Repeat repeat{};

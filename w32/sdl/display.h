@@ -1,7 +1,7 @@
 // The SDL back end's one record of its display, made when the display starts: the windows, the
-// shared blocks every present draws from, the records of the platform beneath SDL (made with the
-// first window there, since SDL shows its connection only through a window), the keyboard's and
-// the pads' state.
+// shared blocks every present draws from, the records of the platform beneath SDL (X11's made
+// with the first window there, since SDL shows its connection only through a window; Wayland's,
+// our own connection, at the start), the keyboard's and the pads' state.
 #pragma once
 #include <memory>
 #include <vector>
@@ -20,10 +20,7 @@ struct SdlDisplay {
     std::vector<std::unique_ptr<SdlWindow>> windows;
     BlockPool blocks;
     X11Display* x11;          // null: no window on X11 yet
-    WaylandDisplay* wayland;  // null: no window with frames of ours on Wayland yet
-    // Set once a window on Wayland could not have frames of ours: from then on windows are made
-    // for SDL's renderer (GL), SDL 2's only window surface there.
-    bool sdlFramesOnWayland;
+    WaylandDisplay* wayland;  // null: not on Wayland (SDL's video then has the windows)
     Keyboard keyboard;
     Gamepads gamepads;
 };

@@ -48,6 +48,7 @@ DriverChoice chooseVideoDriver(const DriverAsk& ask)
         choice.probeX11 = true;
         choice.fallback = "wayland";
     }
+    choice.ownWayland = wayland && ask.compositor == WaylandCompositor::withSeat && !choice.probeX11;
     return choice;
 }
 

@@ -19,9 +19,11 @@ struct DriverChoice {
     const char* hint;     // the driver to ask SDL for (SDL_HINT_VIDEODRIVER), null to leave its own order
     bool probeX11;        // X11 is tried first: DISPLAY gets a bounded first look before SDL connects
     std::string failure;  // when not ok: why there is no display, in words for the player
-    // When the X11 probe finds no display: the driver to start on instead; null for none (the
-    // probe's words are then the failure).
+    // When the X11 probe finds no display: the driver to start on instead ("wayland": the
+    // compositor, with windows of our own); null for none (the probe's words are then the failure).
     const char* fallback = nullptr;
+    // The game goes to the Wayland compositor with windows of its own: SDL's video is not started.
+    bool ownWayland = false;
 };
 
 // Whether the choice depends on the Wayland compositor: Wayland asked for by name, or named by
@@ -36,6 +38,7 @@ bool asksForWayland(const DriverAsk& ask);
 // beside DISPLAY is where it goes when X11 refuses or does not answer, as SDL's own order would
 // go, but before SDL's connect complains on stderr or waits for ever. With no compositor named,
 // X11 alone is asked for, which keeps libwayland's complaint about XDG_RUNTIME_DIR off stderr.
+// Wherever the game goes to a compositor with a seat, its windows there are its own.
 DriverChoice chooseVideoDriver(const DriverAsk& ask);
 
 }  // namespace w32

@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "platform.h"
 #include "termination.h"
+#include "wayland/wayland.h"
 #include "windows.h"
 #include "x11/x11.h"
 
@@ -73,6 +74,10 @@ int waitWithPads(const SdlDisplay& display, SDL_Event* event, int timeoutMs)
         const Uint64 now = SDL_GetTicks64();
         if (now >= deadline) return 0;
         const int step = static_cast<int>(std::min<Uint64>(deadline - now, PAD_LOOK_MS));
+        if (display.wayland != nullptr) {
+            waitForWayland(*display.wayland, step);
+            continue;
+        }
         if (connection < 0) {
             SDL_Delay(static_cast<Uint32>(step));
             continue;
@@ -86,7 +91,12 @@ int waitWithPads(const SdlDisplay& display, SDL_Event* event, int timeoutMs)
 int waitForEvent(SdlDisplay& display, SDL_Event* event, int timeoutMs)
 {
     if (SDL_NumJoysticks() > 0) return waitWithPads(display, event, timeoutMs);
-    // Without a joystick, the wait on X is the connection's own (x11/wait.h).
+    // Without a joystick, the wait on X is the connection's own (x11/wait.h); on Wayland the
+    // connection is ours, and so is the wait.
+    if (display.wayland != nullptr) {
+        waitForWayland(*display.wayland, timeoutMs);
+        return SDL_PollEvent(event);
+    }
     if (display.x11 != nullptr)
         return waitForX11Input(*display.x11, timeoutMs, SDL_GetTicks64()) ? SDL_PollEvent(event) : 0;
     return timeoutMs > 0 ? SDL_WaitEventTimeout(event, timeoutMs) : SDL_PollEvent(event);

@@ -13,7 +13,9 @@
 #include "shortages.h"
 #include "start.h"
 #include "termination.h"
+#include "wayland/wayland.h"
 #include "x11/probe.h"
+#include "x11/x11.h"
 
 namespace w32 {
 namespace {
@@ -27,6 +29,21 @@ void waylandAppId()
 {
     if (SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS") == nullptr && SDL_getenv("SDL_VIDEO_X11_WMCLASS") == nullptr)
         SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vorlapine", 0);
+}
+
+// The start on the compositor with windows of our own: SDL's events and no video of SDL's.
+bool startOwnWayland(std::string* reason)
+{
+    *reason = startRoomShortage();
+    if (!reason->empty()) return false;
+    SDL_ClearError();
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        *reason = "no display available (" + sdlError() + ")";
+        return false;
+    }
+    SdlDisplay& display = startSdlDisplay();
+    display.wayland = startWayland(&display.blocks, reason);
+    return display.wayland != nullptr;
 }
 
 bool startDisplay(std::string* reason)
@@ -47,12 +64,12 @@ bool startDisplay(std::string* reason)
         *reason = choice.failure;
         return false;
     }
+    if (choice.ownWayland) return startOwnWayland(reason);
     if (choice.probeX11) {
         // SDL's own connect waits for an answer for ever; this one gives up.
         *reason = probeX11Display(DISPLAY_ANSWER_MS);
         if (!reason->empty() && choice.fallback == nullptr) return false;
-        if (!reason->empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.fallback);
-        reason->clear();
+        if (!reason->empty()) return startOwnWayland(reason);
     }
     *reason = startRoomShortage();
     if (!reason->empty()) return false;
@@ -68,6 +85,7 @@ bool startDisplay(std::string* reason)
         const bool invisible =
             driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
         const bool requestedByName = ask.videoDriver != nullptr && ask.videoDriver[0] != '\0';
+        if (driver != nullptr && std::strcmp(driver, "x11") == 0) endGameWhenX11Goes();
         if (!invisible || requestedByName) return true;
     }
     *reason = descriptorShortage();

@@ -67,12 +67,12 @@ Framebuffer ownSurface(SdlWindow& record)
     return surface != nullptr ? pixelsOf(surface) : Framebuffer{};
 }
 
-// Our own pixels at the window's size: SDL's window surface there would be its renderer's.
+// Our own pixels at the window's size.
 Framebuffer waylandSurfaceOf(SdlWindow& record)
 {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(record.window, &width, &height);
+    waylandClientSize(*record.wayland, &width, &height);
     // What the window showed from a block was in pixels of the old size, which start black.
     if (resizeWaylandPixels(*record.wayland, width, height)) forgetShown(blocks(), &record.shown);
     return waylandPixels(*record.wayland);
@@ -162,30 +162,18 @@ SDL_Window* makeSdlWindow(const char* title, int x, int y, int width, int height
     return SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
 }
 
-// The window's Wayland side, when it is on Wayland and its frames can be ours; where they cannot,
-// the window is made anew for SDL's renderer, and so is every window after it. False when that
-// window cannot be made.
-bool openOnWayland(SdlDisplay& display, SdlWindow& record, const char* title, int x, int y, int width, int height)
+// A window of our own on Wayland, where SDL's video is not started.
+std::uint32_t makeWaylandWindow(SdlDisplay& display, const char* title, int width, int height, std::string* failure)
 {
-    if (display.sdlFramesOnWayland) return true;
-    bool onWayland = false;
-    record.wayland = openWaylandWindow(record.window, width, height, &display.blocks, &display.wayland, &onWayland);
-    if (!onWayland) return true;
-    if (record.wayland != nullptr) {
-        // SDL loads EGL for every window on Wayland, and with it Mesa's software driver (7 MB
-        // resident here); frames of our own never use it. LLVM, which it brought, stays mapped.
-        SDL_GL_UnloadLibrary();
-        return true;
+    WaylandWindow* window = openWaylandWindow(*display.wayland, title, width, height);
+    if (window == nullptr) {
+        *failure = "the Wayland compositor gives it no surface";
+        return 0;
     }
-    SDL_DestroyWindow(record.window);
-    // Made without the hint, a window never draws through GL, though SDL loads it for every
-    // window on Wayland.
-    display.sdlFramesOnWayland = true;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-    record.window = makeSdlWindow(title, x, y, width, height);
-    if (record.window == nullptr) return false;
-    record.id = SDL_GetWindowID(record.window);
-    return true;
+    auto record = std::make_unique<SdlWindow>();
+    *record = {waylandWindowId(*window), nullptr, nullptr, window, NOTHING_SHOWN, nullptr, nullptr, width, height};
+    display.windows.push_back(std::move(record));
+    return display.windows.back()->id;
 }
 
 }  // namespace
@@ -198,12 +186,12 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
         *failure = "no display available";
         return 0;
     }
+    if (display->wayland != nullptr) return makeWaylandWindow(*display, title, width, height, failure);
     if (useDefaultPosition) x = y = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     SDL_Window* window = makeSdlWindow(title, x, y, width, height);
     if (window == nullptr) return cannotMake(failure);
     auto record = std::make_unique<SdlWindow>();
     *record = {SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, nullptr, width, height};
-    if (!openOnWayland(*display, *record, title, x, y, width, height)) return cannotMake(failure);
     record->x11 = openX11Window(record->window, width, height, &display->blocks, &display->x11);
     display->windows.push_back(std::move(record));
     return display->windows.back()->id;
@@ -221,11 +209,8 @@ void platformDestroyWindow(std::uint32_t id)
     stopScaled(record);
     forgetShown(display->blocks, &record.shown);
     closeX11Window(record.x11);
-    // SDL lets EGL go once more with every window on Wayland; the one this window loaded is gone
-    // already (let go when it was made), and a window drawn by SDL's renderer still needs EGL.
-    if (record.wayland != nullptr && display->sdlFramesOnWayland) SDL_GL_LoadLibrary(nullptr);
     closeWaylandWindow(record.wayland);
-    if (sdlHasDisplay()) SDL_DestroyWindow(record.window);
+    if (record.window != nullptr && sdlHasDisplay()) SDL_DestroyWindow(record.window);
     windows.erase(at);
 }
 
@@ -233,8 +218,13 @@ void platformShowWindow(std::uint32_t id, bool show)
 {
     SdlWindow* record = find(id);
     if (record == nullptr) return;
-    // A frame asked for before may never be answered: the window is seen again once it is shown.
-    if (record->wayland != nullptr) resetWaylandFrames(*record->wayland);
+    if (record->wayland != nullptr) {
+        // A frame asked for before may never be answered: the window is seen again once it is shown.
+        resetWaylandFrames(*record->wayland);
+        showWaylandWindow(*record->wayland, show);
+        if (show && startsFullscreen()) toggleFullscreen(id);
+        return;
+    }
     if (show) {
         if (record->x11 != nullptr) mapX11Window(*record->x11);
         SDL_ShowWindow(record->window);
@@ -249,6 +239,7 @@ bool platformIsFullscreen(std::uint32_t id)
     SdlWindow* record = find(id);
     if (record == nullptr) return false;
     if (record->x11 != nullptr) return x11IsFullscreen(*record->x11);
+    if (record->wayland != nullptr) return waylandIsFullscreen(*record->wayland);
     return (SDL_GetWindowFlags(record->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
@@ -261,6 +252,10 @@ void platformClientSize(std::uint32_t id, int* width, int* height)
     if (scaled(*record)) {
         *width = record->scaledSurface->w;
         *height = record->scaledSurface->h;
+        return;
+    }
+    if (record->wayland != nullptr) {
+        waylandClientSize(*record->wayland, width, height);
         return;
     }
     SDL_GetWindowSize(record->window, width, height);
@@ -414,6 +409,10 @@ void toggleFullscreen(std::uint32_t id)
     if (record->x11 != nullptr) {
         // Asked of the window manager, which also tells when it goes fullscreen by itself.
         requestX11Fullscreen(*record->x11, !x11IsFullscreen(*record->x11));
+        return;
+    }
+    if (record->wayland != nullptr) {
+        toggleWaylandFullscreen(*record->wayland);
         return;
     }
     const bool fullscreen = (SDL_GetWindowFlags(record->window) & SDL_WINDOW_FULLSCREEN) != 0;

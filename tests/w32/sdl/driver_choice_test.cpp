@@ -29,6 +29,7 @@ struct Case {
     bool probeX11;
     std::string failure;
     const char* fallback = nullptr;  // the driver to start on when the X11 probe finds no display
+    bool ownWayland = false;         // on the compositor with windows of the game's own
 };
 
 TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
@@ -41,8 +42,8 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         // A compositor named: SDL's own order (X11, then Wayland); X11 probed when DISPLAY names
         // it, and Wayland alone when the probe finds no display there.
         {nullptr, ":0", true, SEAT, true, true, nullptr, true, "", "wayland"},
-        {nullptr, "", true, SEAT, true, true, nullptr, false, ""},
-        {nullptr, nullptr, true, SEAT, true, true, nullptr, false, ""},
+        {nullptr, "", true, SEAT, true, true, nullptr, false, "", nullptr, true},
+        {nullptr, nullptr, true, SEAT, true, true, nullptr, false, "", nullptr, true},
         // A compositor that cannot be reached is never tried either: X11 where there is one, else
         // the words of its probe.
         {nullptr, ":0", true, NONE, true, true, "x11", true, ""},
@@ -56,14 +57,14 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         {"X11", nullptr, false, NONE, false, false, nullptr, false, NO_DISPLAY_WORDS},
         {"x11,wayland", ":1", false, NONE, false, true, nullptr, true, ""},
         {"x11wayland", ":1", false, NONE, false, true, nullptr, false, ""},
-        {"wayland", ":0", false, SEAT, true, true, nullptr, false, ""},
+        {"wayland", ":0", false, SEAT, true, true, nullptr, false, "", nullptr, true},
         {"wayland", ":0", true, NO_SEAT, true, false, nullptr, false, NO_SEAT_WORDS},
         {"wayland", ":0", true, NONE, true, false, nullptr, false, UNREACHABLE_WORDS},
         {"Wayland", nullptr, false, NONE, true, false, nullptr, false, UNREACHABLE_WORDS},
         {"dummy", nullptr, true, NONE, false, true, nullptr, false, ""},
         // Set but empty: not a request, yet SDL reads it before our hint, so X11 is not probed.
         {"", ":0", false, NONE, false, true, "x11", false, ""},
-        {"", ":0", true, SEAT, true, true, nullptr, false, ""},
+        {"", ":0", true, SEAT, true, true, nullptr, false, "", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "SDL_VIDEODRIVER=" << (c.videoDriver ? c.videoDriver : "(unset)")
@@ -79,6 +80,7 @@ TEST(DriverChoice, FollowsTheEnvironmentAndTheCompositor)
         if (!c.ok) continue;
         EXPECT_EQ(choice.probeX11, c.probeX11);
         EXPECT_STREQ(choice.fallback, c.fallback);
+        EXPECT_EQ(choice.ownWayland, c.ownWayland);
         if (c.hint == nullptr) {
             EXPECT_EQ(choice.hint, nullptr);
         } else {

@@ -1,17 +1,20 @@
-// Frames on Wayland from shared memory (wl_shm) of our own, on the surface SDL made: attached,
+// Frames on Wayland from shared memory (wl_shm) of our own, on the window's surface: attached,
 // damaged and committed with a frame callback asked for. A block the compositor holds (attached,
-// not yet released) is never written: frames are drawn only into released ones. Our listeners
-// are on libwayland's default queue, which SDL's pump dispatches; SDL's wait wakes on the
-// display's descriptor and dispatches them too, but returns only for an event of its own or at
-// its timeout (the game's next timer). Everything here runs on the thread that paints.
+// not yet released) is never written: frames are drawn only into released ones. At an output
+// scale above 1 the pixels are enlarged into a buffer of that scale; fullscreen, the compositor
+// scales the picture (wp_viewporter). Everything here runs on the thread that paints.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include "viewporter-client-protocol.h"
 #include "wayland/display.h"
+#include "wayland/scaling.h"
 
 namespace w32 {
 namespace {
@@ -40,12 +43,23 @@ void destroyBlock(WaylandDisplay& display, int slot)
     display.blocks->block[slot] = {};
 }
 
-// A new width x height block in a memfd at the slot; false when shared memory cannot be had.
+// A file of no name to share with the compositor: a memfd, else (a kernel or a sandbox that
+// refuses memfds) an unnamed file in the runtime folder, which is memory too. -1 when neither.
+int sharedFile()
+{
+    const int fd = memfd_create("vorlapine-frame", MFD_CLOEXEC);
+    if (fd >= 0) return fd;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') return -1;
+    return open(runtime, O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+}
+
+// A new width x height block in shared memory at the slot; false when shared memory cannot be had.
 bool makeBlock(WaylandDisplay& display, int slot, int width, int height)
 {
     if (width <= 0 || height <= 0 || width > INT_MAX / 4 / height) return false;
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const int fd = memfd_create("vorlapine-frame", MFD_CLOEXEC);
+    const int fd = sharedFile();
     if (fd < 0) return false;
     void* address = MAP_FAILED;
     if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
@@ -56,7 +70,7 @@ bool makeBlock(WaylandDisplay& display, int slot, int width, int height)
     }
     wl_shm_pool* pool = wl_shm_create_pool(display.shm, fd, static_cast<std::int32_t>(bytes));
     // The compositor has its own copy of the descriptor once the request is sent.
-    wl_display_flush(display.display);
+    flushWayland(display);
     close(fd);
     wl_buffer* buffer = pool != nullptr
                             ? wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888)
@@ -95,18 +109,36 @@ bool fitBuffer(WaylandDisplay& display, int slot, const SharedFrame& frame)
     return true;
 }
 
+// What the compositor needs to know of the buffer before it is attached: its scale, and while
+// the picture is scaled fullscreen, the size it is shown at. Told only when it changes.
+void describeBuffer(WaylandWindow& window, int scale)
+{
+    if (scale != window.sentScale) {
+        wl_surface_set_buffer_scale(window.surface, scale);
+        window.sentScale = scale;
+    }
+    const int width = window.scaled ? window.shownWidth : -1;
+    const int height = window.scaled ? window.shownHeight : -1;
+    if (window.viewport != nullptr && (width != window.sentWidth || height != window.sentHeight)) {
+        wp_viewport_set_destination(window.viewport, width, height);
+        window.sentWidth = width;
+        window.sentHeight = height;
+    }
+}
+
 // The block on the window, all of it damaged, with the next frame asked for.
-void commitBlock(WaylandWindow& window, int slot)
+void commitBlock(WaylandWindow& window, int slot, int scale)
 {
     const WaylandBuffer& buffer = window.display->buffers[slot];
     wl_surface* surface = window.surface;
+    describeBuffer(window, scale);
     wl_surface_attach(surface, buffer.buffer, 0, 0);
-    // damage_buffer is wl_surface's from version 4; before it, the surface's own coordinates
-    // are the buffer's (SDL keeps the scale at 1 for our windows).
+    // damage_buffer is wl_surface's from version 4; before it, the surface's own coordinates,
+    // which cover the buffer at any scale.
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
         wl_surface_damage_buffer(surface, 0, 0, buffer.width, buffer.height);
     } else {
-        wl_surface_damage(surface, 0, 0, buffer.width, buffer.height);
+        wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     }
     if (askForFrame(&window.watch, SDL_GetTicks64())) {
         window.callback = wl_surface_frame(surface);
@@ -114,8 +146,11 @@ void commitBlock(WaylandWindow& window, int slot)
     }
     wl_surface_commit(surface);
     window.display->blocks->block[slot].busy = true;
-    wl_display_flush(window.display->display);
+    flushWayland(*window.display);
 }
+
+// The scale the pixels are enlarged by: the output's, but for a picture the compositor scales.
+int enlargement(const WaylandWindow& window) { return window.scaled ? 1 : window.scale; }
 
 }  // namespace
 
@@ -156,10 +191,10 @@ bool presentWaylandBlock(WaylandWindow& window, int block, const SharedFrame& fr
     // through the window's pixels, black around it.
     const bool fits = frame.pitch == shared.width && frame.sourceX >= 0 && frame.sourceY >= 0 &&
                       frame.sourceX + frame.width <= shared.width && frame.sourceY + frame.height <= shared.height;
-    if (!fits || frame.width != window.width || frame.height != window.height ||
-        !fitBuffer(*window.display, block, frame))
+    if (!window.configured || enlargement(window) != 1 || !fits || frame.width != window.width ||
+        frame.height != window.height || !fitBuffer(*window.display, block, frame))
         return false;
-    commitBlock(window, block);
+    commitBlock(window, block, 1);
     window.pending = false;
     return true;
 }
@@ -167,18 +202,25 @@ bool presentWaylandBlock(WaylandWindow& window, int block, const SharedFrame& fr
 void presentWaylandPixels(WaylandWindow& window)
 {
     WaylandDisplay& display = *window.display;
-    const int slot = releasedBlock(display, window.width, window.height);
-    if (slot == NO_BLOCK) {
+    // Nothing may be attached before the compositor's first configure of the toplevel.
+    const int scale = enlargement(window);
+    const int slot = window.configured ? releasedBlock(display, window.width * scale, window.height * scale) : NO_BLOCK;
+    const SharedFrame whole = {slot != NO_BLOCK ? display.blocks->block[slot].pixels : nullptr,
+                               window.width * scale,
+                               0,
+                               0,
+                               window.width * scale,
+                               window.height * scale};
+    if (slot == NO_BLOCK || !fitBuffer(display, slot, whole)) {
         window.pending = true;
         return;
     }
-    const SharedFrame whole = {display.blocks->block[slot].pixels, window.width, 0, 0, window.width, window.height};
-    if (!fitBuffer(display, slot, whole)) {
-        window.pending = true;
-        return;
+    if (scale == 1) {
+        std::memcpy(display.blocks->block[slot].pixels, window.pixels.data(), display.buffers[slot].bytes);
+    } else {
+        copyEnlarged(waylandPixels(window), display.blocks->block[slot].pixels, window.width * scale, scale);
     }
-    std::memcpy(display.blocks->block[slot].pixels, window.pixels.data(), display.buffers[slot].bytes);
-    commitBlock(window, slot);
+    commitBlock(window, slot, scale);
     window.pending = false;
 }
 

@@ -72,4 +72,8 @@ struct X11Repeat {
 };
 bool readX11Repeat(X11Repeat* repeat);
 
+// From now on a broken X connection ends the game with the line of a display that went away
+// (display_gone.h), whichever call was waiting on it.
+void endGameWhenX11Goes();
+
 }  // namespace w32
