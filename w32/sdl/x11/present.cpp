@@ -33,7 +33,10 @@ bool makeBlock(X11Window& window, int slot, int width, int height)
         window.depth = attributes.depth;
     }
     X11SharedImage& image = display.images[slot];
-    if (!makeSharedImage(display.display, window.visual, window.depth, width, height, holdsOurRows, &image))
+    // Not waited for: a refused attach fails the puts after it too, and the frames then go the
+    // surface's way.
+    if (!makeSharedImage(display.display, window.visual, window.depth, width, height, holdsOurRows, &image,
+                         &display.late))
         return false;
     display.completionType = XShmGetEventBase(display.display) + ShmCompletion;
     display.blocks->block[slot] = {
