@@ -1,7 +1,7 @@
 // The game under hostile conditions: its file replaced or deleted while it runs, standard
 // error closed, a display that never answers, termination signals at every stage, the screen's
-// last output gone, a descriptor limit too low for a display, displays that refuse it, and no
-// sound card.
+// last output gone, a descriptor limit too low for a display (and one just high enough, which
+// still gives the window its title), displays that refuse it, and no sound card.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -348,6 +348,22 @@ TEST(DescriptorLimit, TheLineNamesTheCause)
     EXPECT_TRUE(ended->exited) << describe(*ended);
     EXPECT_EQ(ended->code, 1);
     EXPECT_EQ(checkFailureLine(game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"), "");
+}
+
+TEST(DescriptorLimit, OneDescriptorMoreStillGivesTheWindowItsTitle)
+{
+    WorkDir dir;
+    XServer x(dir);
+    Environment env = x.environment();
+    env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
+    // Too few descriptors for the locale's converters, which SDL's own title needs.
+    Process game(Launch{{"sh", "-c", "ulimit -n 5 && exec \"$0\"", gamePath()}, env, dir.file("out.log")});
+    const bool titled = waitFor([&] { return !x.visibleGameWindows().empty(); }, seconds(10));
+    EXPECT_TRUE(titled) << "no window titled Vorlapine; " << game.output();
+    game.signal(SIGTERM);
+    const auto ended = game.waitForEnd(seconds(10));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->exited && ended->code == 0) << describe(*ended);
 }
 
 // A Unix socket left behind by a compositor that is gone: there, but nobody listens.
