@@ -161,6 +161,12 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
         putBlock(window, block, window.window, window.gc, frame.sourceX, frame.sourceY, 0, 0, frame.width, frame.height,
                  [] {});
     }
+    // A back buffer kept beyond the paint may be drawn into at once: it is read before that.
+    // The game's own are made anew for every frame and never wait here.
+    if (display.blocks->block[block].taken) {
+        XSync(display.display, False);
+        takeCompletions(display);
+    }
     return true;
 }
 

@@ -37,7 +37,8 @@ void noteX11Size(X11Window& window, int width, int height);
 std::uint32_t* takeX11Pixels(X11Window& window, int width, int height);
 // Puts the frame in `block` on the window (scaled, while the window is) without waiting: the
 // block is busy until the server tells it read it, and is handed out only then. False when it
-// cannot be put; should the server refuse it later, no block is handed out from then on.
+// cannot be put; should the server refuse it later, no block is handed out from then on. A block
+// still taken (a back buffer kept beyond the paint) is waited for: it may be drawn into next.
 bool presentX11Block(X11Window& window, int block, const SharedFrame& frame);
 // Whether a back buffer was asked for since the last look while every block was still read by
 // the server: that frame was drawn elsewhere, and is dropped rather than waited for.
