@@ -17,6 +17,7 @@ test=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libxtst-dev
+  libxdamage-dev  # the frames counted from outside by the server's damage
   openbox wmctrl weston  # the end-to-end runs under a window manager and on Wayland
   x11-xserver-utils  # xrandr: the screen's last output taken away under the game
   desktop-file-utils

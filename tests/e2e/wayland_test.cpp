@@ -391,7 +391,8 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
         std::vector<int> distances;
         for (const Found& enemy : to) {
             const auto same = std::find_if(from.begin(), from.end(), [&](const Found& e) { return e.y == enemy.y; });
-            if (same != from.end()) distances.push_back(same->x - enemy.x);
+            // One that went past -40 meanwhile came back at 800: its way round is 845 pixels.
+            if (same != from.end()) distances.push_back(same->x - enemy.x + (same->x < enemy.x ? 845 : 0));
         }
         return distances;
     };

@@ -1,7 +1,8 @@
 // The game under hostile conditions: its file replaced or deleted while it runs, standard
 // error closed, a display that never answers, termination signals at every stage and the
 // signals that are none, the screen's last output gone, a descriptor limit too low for a
-// display, displays that refuse it, and no sound card.
+// display (and one just high enough, which still gives the window its title), displays that
+// refuse it, and no sound card.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -392,19 +393,41 @@ INSTANTIATE_TEST_SUITE_P(Robust, AfterTheLastOutputWentAway,
                              return std::string(info.param.name);
                          });
 
+// The game on a display of its own, with at most `descriptors` open files.
+struct UnderDescriptorLimit {
+    explicit UnderDescriptorLimit(int descriptors)
+        : game(Launch{{"sh", "-c", "ulimit -n " + std::to_string(descriptors) + " && exec \"$0\"", gamePath()},
+                      x.environment().unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy"),
+                      dir.file("out.log")})
+    {
+    }
+    WorkDir dir;
+    XServer x{dir};
+    Process game;
+};
+
 TEST(DescriptorLimit, TheLineNamesTheCause)
 {
-    WorkDir dir;
-    XServer x(dir);
-    Environment env = x.environment();
-    env.unset("SDL_VIDEODRIVER").set("SDL_AUDIODRIVER", "dummy");
     // Standard streams and one descriptor more: not enough for the display's connections.
-    Process game(Launch{{"sh", "-c", "ulimit -n 4 && exec \"$0\"", gamePath()}, env, dir.file("out.log")});
-    const auto ended = game.waitForEnd(seconds(10));
+    UnderDescriptorLimit limited(4);
+    const auto ended = limited.game.waitForEnd(seconds(10));
     ASSERT_TRUE(ended);
     EXPECT_TRUE(ended->exited) << describe(*ended);
     EXPECT_EQ(ended->code, 1);
-    EXPECT_EQ(checkFailureLine(game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"), "");
+    EXPECT_EQ(checkFailureLine(limited.game.output(), std::string(std::strerror(EMFILE)) + " (at most 4 descriptors)"),
+              "");
+}
+
+TEST(DescriptorLimit, OneDescriptorMoreStillGivesTheWindowItsTitle)
+{
+    // Too few descriptors for the locale's converters, which SDL's own title needs.
+    UnderDescriptorLimit limited(5);
+    const bool titled = waitFor([&] { return !limited.x.visibleGameWindows().empty(); }, seconds(10));
+    EXPECT_TRUE(titled) << "no window titled Vorlapine; " << limited.game.output();
+    limited.game.signal(SIGTERM);
+    const auto ended = limited.game.waitForEnd(seconds(10));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->exited && ended->code == 0) << describe(*ended);
 }
 
 // A Unix socket left behind by a compositor that is gone: there, but nobody listens.

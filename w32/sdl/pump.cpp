@@ -27,7 +27,8 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         userRepaintRequest(event.windowID);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        userRepaintRequest(event.windowID);
+        // On X what was uncovered is put back from the last frame once the events are in.
+        if (!putsBackExposures(event.windowID)) userRepaintRequest(event.windowID);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         userMinimized(event.windowID, true);
@@ -118,6 +119,7 @@ void platformPumpEvents(int timeoutMs)
         handleEvent(*display, event);
         got = SDL_PollEvent(&event);
     }
+    settleExposures();
     settleWaylandWindows();
     sendPadRepeats(display->gamepads);
     // A termination signal interrupts the wait; it is taken as SDL's quit event was.

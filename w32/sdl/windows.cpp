@@ -171,7 +171,7 @@ std::uint32_t makeWaylandWindow(SdlDisplay& display, const char* title, int widt
         return 0;
     }
     auto record = std::make_unique<SdlWindow>();
-    *record = {waylandWindowId(*window), nullptr, nullptr, window, NOTHING_SHOWN, nullptr, nullptr, width, height};
+    *record = {waylandWindowId(*window), nullptr, nullptr, window, NOTHING_SHOWN, nullptr, nullptr, width, height, false};
     display.windows.push_back(std::move(record));
     return display.windows.back()->id;
 }
@@ -191,7 +191,8 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
     SDL_Window* window = makeSdlWindow(title, x, y, width, height);
     if (window == nullptr) return cannotMake(failure);
     auto record = std::make_unique<SdlWindow>();
-    *record = {SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, nullptr, width, height};
+    *record = {
+        SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, nullptr, width, height, false};
     record->x11 = openX11Window(record->window, width, height, &display->blocks, &display->x11);
     display->windows.push_back(std::move(record));
     return display->windows.back()->id;
@@ -359,7 +360,13 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
     }
     // On Wayland the window's pixels follow its size first: a frame of another size does not fill it.
     if (record->wayland != nullptr) waylandSurfaceOf(*record);
-    if (presentBlock(*record, frame)) return;
+    const bool lackedBlock = record->x11 != nullptr && x11FrameLackedBlock(*record->x11);
+    if (presentBlock(*record, frame)) {
+        record->presented = true;
+        return;
+    }
+    // Drawn elsewhere only because the server still read every block: dropped, not waited for.
+    if (lackedBlock && frame.pixels == nullptr) return;
     const Framebuffer drawn = surfaceOf(*record);
     // Short of memory the frame is skipped, not the window given up: the squeeze may pass.
     if (drawn.pixels == nullptr && record->wayland == nullptr && noteSurfaceShortage(record->window)) {
@@ -369,6 +376,43 @@ void platformPresent(std::uint32_t id, const SharedFrame& frame)
     restoreShown(blocks(), &record->shown, drawn);
     copyIntoSurface(drawn, frame);
     presentSurface(*record, drawn);
+    record->presented = true;
+}
+
+namespace {
+
+// What was uncovered, put back from the last frame presented; false when the window has none
+// (nothing presented yet, or SDL lost its surface).
+bool putBack(SdlWindow& record, const X11Area& area)
+{
+    if (!record.presented) return false;
+    if (scaled(record)) {
+        reputX11Scaled(*record.x11);
+        return true;
+    }
+    if (record.shown.block != NO_BLOCK) return reputX11Block(*record.x11, record.shown.block, record.shown.frame, area);
+    if (reputX11Converted(*record.x11, area)) return true;
+    const SDL_Rect rect = {area.left, area.top, area.right - area.left, area.bottom - area.top};
+    return SDL_UpdateWindowSurfaceRects(record.window, &rect, 1) == 0;
+}
+
+}  // namespace
+
+bool putsBackExposures(std::uint32_t id)
+{
+    const SdlWindow* record = find(id);
+    return record != nullptr && record->x11 != nullptr;
+}
+
+void settleExposures()
+{
+    SdlDisplay* display = sdlDisplay();
+    if (display == nullptr) return;
+    for (const auto& record : display->windows) {
+        if (record->x11 == nullptr) continue;
+        const X11Area area = takeX11Exposure(*record->x11);
+        if (area.any && !putBack(*record, area)) userRepaintRequest(record->id);
+    }
 }
 
 void noteWindowChange(std::uint32_t id)

@@ -26,6 +26,7 @@ struct SdlWindow {
     SDL_Surface* scaledSurface;
     int windowedWidth;
     int windowedHeight;
+    bool presented;  // a frame reached it: what is uncovered can be put back from the last one
 };
 
 // The window's size or state changed (SDL_WINDOWEVENT_SIZE_CHANGED): a window the window
@@ -33,6 +34,12 @@ struct SdlWindow {
 void noteWindowChange(std::uint32_t id);
 // F11 or Alt+Enter: fullscreen, or back to a window.
 void toggleFullscreen(std::uint32_t id);
+// Whether SDL's exposures of the window are the back end's to put back from the last frame
+// (settleExposures); the others ask for a paint.
+bool putsBackExposures(std::uint32_t id);
+// After the events: what was uncovered of each window put back from the last frame it was
+// presented, with no paint asked; a window that has none to put back is painted anew.
+void settleExposures();
 // After the events: what the compositor's frame callbacks said of each window on Wayland (one
 // it stopped asking frames of is minimised, and restored when it asks again).
 void settleWaylandWindows();

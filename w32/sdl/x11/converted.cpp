@@ -4,6 +4,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "x11/error_trap.h"
@@ -111,6 +112,23 @@ X11Converted* startConverting(Display* display, Window window, std::string* fail
     return new X11Converted{display, window, attributes.visual, attributes.depth, layout, gc, nullptr, {}, false};
 }
 
+namespace {
+
+// The image's part at (x, y) on the window, waited for; the error code, or 0.
+int putImage(X11Converted& c, int x, int y, unsigned width, unsigned height)
+{
+    const bool shared = c.shared.image != nullptr;
+    return trapX11Errors(c.display, [&] {
+        if (shared) {
+            XShmPutImage(c.display, c.window, c.gc, c.image, x, y, x, y, width, height, False);
+        } else {
+            XPutImage(c.display, c.window, c.gc, c.image, x, y, x, y, width, height);
+        }
+    });
+}
+
+}  // namespace
+
 bool presentConverted(X11Converted& c, const Framebuffer& pixels, std::string* failure)
 {
     if (pixels.pixels == nullptr) {
@@ -122,15 +140,7 @@ bool presentConverted(X11Converted& c, const Framebuffer& pixels, std::string* f
         if (!imageFor(c, pixels.width, pixels.height, failure)) return false;
         convertFrame(pixels, c.layout, reinterpret_cast<std::uint32_t*>(c.image->data), c.image->bytes_per_line / 4);
         const bool shared = c.shared.image != nullptr;
-        const auto width = static_cast<unsigned>(pixels.width);
-        const auto height = static_cast<unsigned>(pixels.height);
-        const int error = trapX11Errors(c.display, [&] {
-            if (shared) {
-                XShmPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, width, height, False);
-            } else {
-                XPutImage(c.display, c.window, c.gc, c.image, 0, 0, 0, 0, width, height);
-            }
-        });
+        const int error = putImage(c, 0, 0, static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height));
         if (error == 0) return true;
         if (!shared) {
             char words[128] = {};
@@ -142,6 +152,17 @@ bool presentConverted(X11Converted& c, const Framebuffer& pixels, std::string* f
         c.sharedRefused = true;
         dropImage(c);
     }
+}
+
+bool reputConverted(X11Converted& c, int x, int y, int width, int height)
+{
+    if (c.image == nullptr) return false;
+    const int right = std::min(x + width, c.image->width);
+    const int bottom = std::min(y + height, c.image->height);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (x >= right || y >= bottom) return true;
+    return putImage(c, x, y, static_cast<unsigned>(right - x), static_cast<unsigned>(bottom - y)) == 0;
 }
 
 void stopConverting(X11Converted* converted)

@@ -19,6 +19,9 @@ X11Converted* startConverting(Display* display, Window window, std::string* fail
 // Converts the pixels and puts them on the window at its corner, then waits for the server to
 // have read them; false, with the cause, when the server takes them neither way.
 bool presentConverted(X11Converted& converted, const Framebuffer& pixels, std::string* failure);
+// Puts the part at (x, y) of the last converted frame back on the window; false when there is
+// none, or the server refuses it.
+bool reputConverted(X11Converted& converted, int x, int y, int width, int height);
 void stopConverting(X11Converted* converted);
 
 }  // namespace w32

@@ -20,7 +20,7 @@ void destroyImage(XImage* image)
 }  // namespace
 
 bool makeSharedImage(Display* display, Visual* visual, int depth, int width, int height, ImageFits fits,
-                     X11SharedImage* made)
+                     X11SharedImage* made, X11LateErrors* late)
 {
     made->image = nullptr;
     made->segment = {};
@@ -45,7 +45,15 @@ bool makeSharedImage(Display* display, Visual* visual, int depth, int width, int
     segment.shmaddr = image->data = static_cast<char*>(address);
     segment.readOnly = True;
     Bool attached = False;
-    const int error = trapX11Errors(display, [&] { attached = XShmAttach(display, &segment); });
+    int error = 0;
+    if (late != nullptr && roomForLateRequests(*late)) {
+        const unsigned long first = NextRequest(display);
+        attached = XShmAttach(display, &segment);
+        noteLateRequests(*late, first);
+    } else {
+        error = trapX11Errors(display, [&] { attached = XShmAttach(display, &segment); });
+    }
+    // Linux lets the server attach a segment marked for removal while we hold it.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     if (attached == False || error != 0) {
         shmdt(address);

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include "x11/error_trap.h"
+
 namespace w32 {
 
 // Lives where it is made: the image keeps a pointer to its segment's record.
@@ -18,8 +20,9 @@ using ImageFits = bool (*)(const XImage& image, int width);
 
 // A width x height image of the visual and depth, attached by the server; false (nothing made)
 // when the display has no MIT-SHM, the layout does not fit, or the memory cannot be had or attached.
+// With `late`, the attach is not waited for: a refusal comes later, as an error noted there.
 bool makeSharedImage(Display* display, Visual* visual, int depth, int width, int height, ImageFits fits,
-                     X11SharedImage* made);
+                     X11SharedImage* made, X11LateErrors* late = nullptr);
 // Detaches the image, waits for the server to have let go of it, and frees it.
 void dropSharedImage(Display* display, X11SharedImage* shared);
 

@@ -24,6 +24,9 @@ X11Window* openX11Window(SDL_Window* window, int width, int height, BlockPool* b
 void closeX11Window(X11Window* window);
 // Maps the window within a bound, before SDL shows it (SDL then waits for nothing).
 void mapX11Window(X11Window& window);
+// Sets the window's title itself (WM_NAME, _NET_WM_NAME): SDL's needs the locale's converters,
+// which a process short of descriptors cannot open, and the window then has none.
+void setX11Title(X11Window& window, const char* title);
 // The window's size changed: the scaled picture fills the new one.
 void noteX11Size(X11Window& window, int width, int height);
 
@@ -32,9 +35,33 @@ void noteX11Size(X11Window& window, int width, int height);
 // A width x height block of shared pixels, or null: the display has no MIT-SHM or will not attach
 // the memory (then it is never asked again), or every slot is in use.
 std::uint32_t* takeX11Pixels(X11Window& window, int width, int height);
-// Puts the frame in `block` on the window (scaled, while the window is) and waits for the server
-// to have read it; false when it cannot, and from then on no block is handed out.
+// Puts the frame in `block` on the window (scaled, while the window is) without waiting: the
+// block is busy until the server tells it read it, and is handed out only then. False when it
+// cannot be put; should the server refuse it later, no block is handed out from then on. A block
+// still taken (a back buffer kept beyond the paint) is waited for: it may be drawn into next.
 bool presentX11Block(X11Window& window, int block, const SharedFrame& frame);
+// Whether a back buffer was asked for since the last look while every block was still read by
+// the server: that frame was drawn elsewhere, and is dropped rather than waited for.
+bool x11FrameLackedBlock(X11Window& window);
+
+// --- Uncovered parts, put back from the last frame ---
+
+// A part of the client area; right and bottom exclusive.
+struct X11Area {
+    bool any;  // false: nothing
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+// What of the window was uncovered (Expose) since the last take.
+X11Area takeX11Exposure(X11Window& window);
+// Puts the part back from the frame the window shows from `block`; false when it cannot.
+bool reputX11Block(X11Window& window, int block, const SharedFrame& frame, const X11Area& area);
+// Puts the scaled picture back whole, from the server's copy of the last frame.
+void reputX11Scaled(X11Window& window);
+// Puts the part back from the last converted frame; false when there is none of the window's size.
+bool reputX11Converted(X11Window& window, const X11Area& area);
 
 // --- Fullscreen, scaled by the server ---
 
