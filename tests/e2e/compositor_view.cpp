@@ -35,6 +35,27 @@ bool drawnAround(const Image& output, int cx, int cy, int half)
     return false;
 }
 
+// A shot leaves the player's front and flies 20 pixels a tick.
+std::optional<Found> findShot(const Image& picture, const PlayerView& player)
+{
+    return findSprite(picture, asset("bullet.bmp"), range(player.x + 118, CLIENT_WIDTH - 1, 20), {player.y + 10}, 0.9,
+                      30);
+}
+
+// Pictures until `done` holds for one; the last, and whether it held.
+std::pair<Image, bool> shootUntil(const std::function<Image()>& shoot, const std::function<bool(const Image&)>& done,
+                                  milliseconds timeout)
+{
+    Image last;
+    const bool held = waitFor(
+        [&] {
+            last = shoot();
+            return done(last);
+        },
+        timeout, milliseconds(10));
+    return {last, held};
+}
+
 }  // namespace
 
 void pointerTo(const XServer& x, int left, int top)
@@ -69,13 +90,57 @@ void expectTheFrameAsOnX(const Image& picture)
     EXPECT_EQ(pixelsOffSky(picture, drawnBoxes(picture, *player, line)), 0);
 }
 
-Image corner(const Image& output, int width, int height)
+void expectKeysFlyAndFire(const XServer& x, const std::function<Image()>& shoot, const std::string& name)
+{
+    for (int taps = 0;; ++taps) {
+        const auto player = findPlayer(shoot());
+        ASSERT_TRUE(player) << "no player";
+        if (player->y >= 150) {
+            EXPECT_LE(player->y, 170);
+            break;
+        }
+        ASSERT_LT(taps, 40) << "Down did not fly the player down";
+        // Longer than one controls tick, so that the tick sees the key down once or twice.
+        x.keyDown("Down");
+        pause(milliseconds(45));
+        x.keyUp("Down");
+        pause(milliseconds(40));
+    }
+    x.keyDown("Right");
+    const bool flown = shootUntil(
+                           shoot,
+                           [](const Image& p) {
+                               const auto player = findPlayer(p);
+                               return player && player->x >= 100;
+                           },
+                           seconds(10))
+                           .second;
+    x.keyUp("Right");
+    ASSERT_TRUE(flown) << "Right did not fly the player right";
+
+    pause(milliseconds(300));
+    const auto player = findPlayer(shoot());
+    ASSERT_TRUE(player);
+    x.tap("space");
+    std::vector<int> xs;
+    const auto [shotPicture, fired] = shootUntil(
+        shoot,
+        [&](const Image& p) {
+            if (const auto shot = findShot(p, *player)) xs.push_back(shot->x);
+            return xs.size() >= 2 && xs.back() > xs.front();
+        },
+        seconds(5));
+    keepPicture(shotPicture, name + "_space");
+    ASSERT_TRUE(fired) << "no shot seen flying right of the player";
+}
+
+Image cut(const Image& output, int left, int top, int width, int height)
 {
     Image area;
-    area.width = std::min(width, output.width);
-    area.height = std::min(height, output.height);
+    area.width = std::max(0, std::min(width, output.width - left));
+    area.height = std::max(0, std::min(height, output.height - top));
     for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x) area.pixels.push_back(output.at(x, y));
+        for (int x = 0; x < area.width; ++x) area.pixels.push_back(output.at(left + x, top + y));
     return area;
 }
 

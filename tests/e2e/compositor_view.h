@@ -3,7 +3,9 @@
 // picture at an output scale above 1.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game_view.h"
@@ -20,8 +22,13 @@ bool asOnX(const Image& picture);
 // The same, each difference told.
 void expectTheFrameAsOnX(const Image& picture);
 
-// The output's top left width x height pixels.
-Image corner(const Image& output, int width, int height);
+// The arrows fly the figure (down, between the enemies' rows at 100 and 200, then right) and
+// Space fires a shot that flies right, in the pictures of the client area `shoot` takes; the
+// picture of the shot kept as NAME_space.
+void expectKeysFlyAndFire(const XServer& x, const std::function<Image()>& shoot, const std::string& name);
+
+// The width x height pixels of the output from (left, top) on.
+Image cut(const Image& output, int left, int top, int width, int height);
 
 // Where the game's frame is on the output: its top row is the first with the sky's top blue
 // across most of the frame; nullopt while there is none.

@@ -201,7 +201,7 @@ TEST(Wayland, F11FillsTheOutputWithThePictureScaled)
 
 // What a window of the game's size on X shows: the corner of weston's output, where the kiosk
 // shell puts the frame. weston draws its pointer where the X server's is, kept beyond that.
-Image clientArea(const Image& output) { return corner(output, CLIENT_WIDTH, CLIENT_HEIGHT); }
+Image clientArea(const Image& output) { return cut(output, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT); }
 
 Image shootClient(const XServer& x, unsigned long output) { return clientArea(x.screenshot(output)); }
 
@@ -241,13 +241,6 @@ std::pair<Image, bool> firstFrameOnWeston(const XServer& x, unsigned long output
         x, output, [](const Image& p) { return readScore(p) == 0 && findSkyShift(p).second >= 0.9; }, seconds(20));
 }
 
-// A shot leaves the player's front and flies 20 pixels a tick.
-std::optional<Found> findShot(const Image& picture, const PlayerView& player)
-{
-    return findSprite(picture, asset("bullet.bmp"), range(player.x + 118, CLIENT_WIDTH - 1, 20), {player.y + 10}, 0.9,
-                      30);
-}
-
 // A game instance other than `old` on this weston (a relaunched game), found in /proc.
 std::optional<pid_t> otherInstance(pid_t old, const std::string& runtime)
 {
@@ -283,47 +276,9 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
     expectTheFrameAsOnX(first);
 
-    // The arrows fly the figure: down, between the enemies' rows at 100 and 200, then right.
-    for (int taps = 0;; ++taps) {
-        const auto player = findPlayer(shootClient(x, output));
-        ASSERT_TRUE(player) << "no player";
-        if (player->y >= 150) {
-            EXPECT_LE(player->y, 170);
-            break;
-        }
-        ASSERT_LT(taps, 40) << "Down did not fly the player down";
-        // Longer than one controls tick, so that the tick sees the key down once or twice.
-        x.keyDown("Down");
-        pause(milliseconds(45));
-        x.keyUp("Down");
-        pause(milliseconds(40));
-    }
-    x.keyDown("Right");
-    const auto [right, flown] = shootClientUntil(
-        x, output,
-        [](const Image& p) {
-            const auto player = findPlayer(p);
-            return player && player->x >= 100;
-        },
-        seconds(10));
-    x.keyUp("Right");
-    ASSERT_TRUE(flown) << "Right did not fly the player right";
-
-    // Space fires a shot that flies right from the player.
-    pause(milliseconds(300));
-    const auto player = findPlayer(shootClient(x, output));
-    ASSERT_TRUE(player);
-    x.tap("space");
-    std::vector<int> xs;
-    const auto [shotPicture, fired] = shootClientUntil(
-        x, output,
-        [&](const Image& p) {
-            if (const auto shot = findShot(p, *player)) xs.push_back(shot->x);
-            return xs.size() >= 2 && xs.back() > xs.front();
-        },
-        seconds(5));
-    keepPicture(shotPicture, "wayland_space");
-    ASSERT_TRUE(fired) << "no shot seen flying right of the player";
+    expectKeysFlyAndFire(
+        x, [&] { return shootClient(x, output); }, "wayland");
+    ASSERT_FALSE(HasFatalFailure());
 
     // weston stopped for 2.5 s asks for no frames: the game draws none and stands still, where
     // 2.5 s of play would fly every enemy 650 pixels.
