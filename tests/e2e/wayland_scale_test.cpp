@@ -71,11 +71,26 @@ TEST(WaylandAtScaleTwo, TheWindowKeepsItsSizeItsTitleBarIsWholeAndMinimisedItPai
         << "the game's window never showed; " << game.log();
     // libdecor draws the bar again only as the window's state or the pointer over the bar
     // changes: the move (the pointer on the picture) leaves it as it was first drawn.
-    const Place place = belowWestonsPanel(x, output, *first, SCALE);
-    const Image shot = x.screenshot(output);
+    const Place moved = belowWestonsPanel(x, output, *first, SCALE);
+    // (A picture read halfway through weston's repaint, or with a star on the frame's edge where
+    // its width is read, is not taken.)
+    Image shot;
+    Place place = moved;
+    std::string fault;
+    waitFor(
+        [&] {
+            shot = x.screenshot(output);
+            const auto found = framePlace(shot);
+            if (!found) return false;
+            place = *found;
+            fault = place.right - place.left + 1 != CLIENT_WIDTH * SCALE
+                        ? "the window is " + std::to_string(place.right - place.left + 1) + " pixels wide"
+                        : titleBarFault(shot, place, SCALE);
+            return fault.empty();
+        },
+        seconds(2), milliseconds(50));
     keepPicture(shot, "wayland_scale_2_window");
-    EXPECT_EQ(place.right - place.left + 1, CLIENT_WIDTH * SCALE) << "the window is not as wide as at scale 1";
-    EXPECT_EQ(titleBarFault(shot, place, SCALE), "");
+    EXPECT_EQ(fault, "") << "not as wide as at scale 1 (" << CLIENT_WIDTH * SCALE << "), its title bar whole";
 
     // Painting: the game attaches its frames.
     const std::size_t playing = attaches(game);
