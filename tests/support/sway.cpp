@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "tools.h"
@@ -70,21 +69,8 @@ Outcome Sway::message(const std::vector<std::string>& args) const
 
 unsigned long Sway::output(const XServer& x)
 {
-    unsigned long found = 0;
-    waitFor(
-        [&] {
-            const Outcome tree = x.client({"xwininfo", "-root", "-children"});
-            std::istringstream lines(tree.out);
-            std::string line;
-            while (std::getline(lines, line)) {
-                if (line.find(" child") != std::string::npos && std::getline(lines, line))
-                    found = std::stoul(line.substr(line.find("0x")), nullptr, 16);
-            }
-            return found != 0;
-        },
-        seconds(10), milliseconds(50));
-    if (found == 0) throw std::runtime_error("sway's X window did not show");
-    return found;
+    return topWindow(
+        x, [](const std::string&) { return true; }, "sway");
 }
 
 std::vector<std::string> Sway::command(const WorkDir& dir, int width, int height)
