@@ -19,10 +19,7 @@ constexpr int PICTURE_RIGHT = 205 + 1509;  // one past its last column
 
 struct FullscreenDesktop {
     explicit FullscreenDesktop(std::vector<std::string> extra = {}, Game::Options options = {})
-        : x(dir, serverArgs(std::move(extra))),
-          wm(x, dir),
-          game(x, dir, std::move(options)),
-          window(game.waitForWindow())
+        : x(dir, serverArgs(std::move(extra))), wm(x, dir), game(x, dir, std::move(options)), window(game.waitForWindow())
     {
         wm.waitUntilFramed(window);
     }
@@ -145,13 +142,13 @@ TEST(Fullscreen, ANewGameAfterAFullscreenOneOpensFullscreen)
     d.x.tap("Return");
     const auto fresh = successor(d.x, d.game.pid(), seconds(15));
     ASSERT_TRUE(fresh) << "no new game: " << d.game.log();
-    EXPECT_TRUE(
-        waitFor([&] { return d.x.clientSize(fresh->id) == std::make_pair(SCREEN_WIDTH, SCREEN_HEIGHT); }, seconds(5)))
+    EXPECT_TRUE(waitFor([&] { return d.x.clientSize(fresh->id) == std::make_pair(SCREEN_WIDTH, SCREEN_HEIGHT); },
+                        seconds(5)))
         << "the new game's window is not fullscreen";
     // Its own new game, started from a window, opens as a window again.
     d.x.tap("F11");
-    EXPECT_TRUE(
-        waitFor([&] { return d.x.clientSize(fresh->id) == std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT); }, seconds(5)));
+    EXPECT_TRUE(waitFor([&] { return d.x.clientSize(fresh->id) == std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT); },
+                        seconds(5)));
     d.x.tap("Return");
     const auto third = successor(d.x, fresh->pid, seconds(15));
     ASSERT_TRUE(third);
