@@ -4,7 +4,9 @@
 # first frame) and game over (vorlapine-at-game-over, over from its first frame). Each runs on
 # a private Xvfb display with the dummy audio driver and is sampled from /proc for SECONDS
 # after its first second, RUNS times, the phases taking turns. It reports per phase the CPU as
-# a share of one core and the resident memory, min/median/max over the runs, and the share of
+# a share of one core, the resident memory and the private memory (Private_Clean and
+# Private_Dirty of smaps_rollup, 6 s after the start or at the end of a shorter run),
+# min/median/max over the runs, and the share of
 # each thread (by name, median over the runs) in the game's CPU. Two more phases compare the
 # shipped game in play on a 1920 x 1080 screen under openbox: in its window (window) and
 # fullscreen after F11, its picture scaled by the X server (full); asked for, they put every
@@ -126,7 +128,12 @@ thread_ticks() {
   done
 }
 
-# One run: appends "PHASE CPU_PERCENT RSS_MAX_KB THREADS" to results, and the threads' shares
+# The process's private memory in kB: the pages no other process maps.
+private_kb() {
+  awk '/^Private_(Clean|Dirty)/ { sum += $2 } END { print sum + 0 }' "/proc/$1/smaps_rollup"
+}
+
+# One run: appends "PHASE CPU_PERCENT RSS_MAX_KB THREADS PRIVATE_KB" to results, and the threads' shares
 # "PHASE NAME PERCENT_OF_THE_GAME" to shares.
 measure() {
   local phase=$1
@@ -142,14 +149,17 @@ measure() {
     sleep 1
   fi
   thread_ticks >"$work/before"
-  local start_cpu start_ns end_cpu end_ns max_rss=0 rss
+  local start_cpu start_ns end_cpu end_ns max_rss=0 rss private= sample=0
   start_cpu=$(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$game_pid/stat")
   start_ns=$(date +%s%N)
   for _ in $(seq "$((seconds * 4))"); do
     sleep 0.25
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status")
     [ "$rss" -gt "$max_rss" ] && max_rss=$rss
+    sample=$((sample + 1))
+    [ "$sample" -eq 20 ] && private=$(private_kb "$game_pid")
   done
+  [ -n "$private" ] || private=$(private_kb "$game_pid")
   thread_ticks >"$work/after"
   end_cpu=$(awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$game_pid/stat")
   end_ns=$(date +%s%N)
@@ -157,7 +167,8 @@ measure() {
   threads=$(awk '/^Threads/ {print $2}' "/proc/$game_pid/status")
   stop_game
   awk -v p="$phase" -v c=$((end_cpu - start_cpu)) -v t="$(getconf CLK_TCK)" -v ns=$((end_ns - start_ns)) \
-      -v rss="$max_rss" -v th="$threads" 'BEGIN { printf "%s %.3f %d %d\n", p, 100 * c / t / (ns / 1e9), rss, th }' \
+      -v rss="$max_rss" -v th="$threads" -v pr="$private" \
+      'BEGIN { printf "%s %.3f %d %d %d\n", p, 100 * c / t / (ns / 1e9), rss, th, pr }' \
       >>"$work/results"
   # A thread's ticks since the start (a thread born since counts from 0); threads that ended
   # in between show only in the total, as "(ended)".
@@ -191,10 +202,11 @@ for phase in "${phases[@]}"; do
   cpu=$(awk -v p="$phase" '$1 == p { print $2 }' "$work/results" | spread)
   rss=$(awk -v p="$phase" '$1 == p { print $3 }' "$work/results" | spread 1024)
   threads=$(awk -v p="$phase" '$1 == p { print $4 }' "$work/results" | sort -g | uniq | paste -sd/)
+  private=$(awk -v p="$phase" '$1 == p { print $5 }' "$work/results" | spread 1024)
   share=$(awk -v p="$phase" '$1 == p { print $2 }' "$work/shares" | sort -u | while read -r name; do
     printf "%s %s%%; " "$name" "$(awk -v p="$phase" -v n="$name" '$1 == p && $2 == n { print $3 }' "$work/shares" |
       spread | cut -d/ -f2 | tr -d ' ')"
   done)
-  printf "%-4s CPU %s %% of one core; resident %s MB; %s threads; share of the game's CPU (median): %s\n" \
-    "$phase" "$cpu" "$rss" "$threads" "${share%; }"
+  printf "%-4s CPU %s %% of one core; resident %s MB; private %s MB; %s threads; share of the game's CPU (median): %s\n" \
+    "$phase" "$cpu" "$rss" "$private" "$threads" "${share%; }"
 done

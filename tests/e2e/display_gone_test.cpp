@@ -1,4 +1,4 @@
-// The display killed under the game (the Wayland compositor, the X server): the game ends
+// The display killed under the game (the Wayland compositor: weston or sway; the X server): the game ends
 // within a second, with one line that names the display, in the same words on both, and 1.
 #include <gtest/gtest.h>
 
@@ -9,14 +9,18 @@
 #include <sstream>
 
 #include "game_view.h"
+#include "sway.h"
 #include "weston.h"
 
 namespace e2e {
 namespace {
 
+enum class Display { x, weston, sway };
+
 struct Gone {
     const char* name;
-    std::vector<std::string> weston;  // weston's options; empty: the game on the X server itself
+    Display display;
+    std::vector<std::string> weston;  // weston's options
 };
 
 void PrintTo(const Gone& value, std::ostream* out) { *out << value.name; }
@@ -30,24 +34,37 @@ TEST_P(DisplayGone, EndsTheGameWithOneLineNamingItAndOne)
     WorkDir gameDir;
     std::unique_ptr<XServer> x;
     std::unique_ptr<Weston> weston;
+    std::unique_ptr<Sway> sway;
     Game::Options options;
     std::string name;
     pid_t display = 0;
-    if (GetParam().weston.empty()) {
+    unsigned long output = 0;  // the compositor's X window
+    switch (GetParam().display) {
+    case Display::x:
         x = std::make_unique<XServer>(gameDir);
         name = x->display();
         display = x->pid();
-    } else {
+        break;
+    case Display::weston:
         weston = std::make_unique<Weston>(dir, GetParam().weston, host.environment());
         options.environment = weston->clients();
         name = "vorlapine-test";
         display = weston->pid();
+        output = Weston::output(host);
+        break;
+    case Display::sway:
+        sway = std::make_unique<Sway>(dir, host, 1000, 700);
+        options.environment = sway->clients();
+        name = sway->socket();
+        display = sway->pid();
+        output = Sway::output(host);
+        break;
     }
     Game game(x ? *x : host, gameDir, options);
-    // Shown and playing: its first frame on the screen (anywhere on weston's desktop).
+    // Shown and playing: its first frame on the screen (anywhere on the compositor's output).
     const auto shown = [&] {
         if (x) return readScore(x->screenshot(game.waitForWindow())) == 0;
-        const Image p = host.screenshot(Weston::output(host));
+        const Image p = host.screenshot(output);
         for (int y = 0; y < p.height; y += 4)
             for (int x = 0; x < p.width; x += 4)
                 if (p.at(x, y) == HUD_RGB) return true;
@@ -73,12 +90,14 @@ TEST_P(DisplayGone, EndsTheGameWithOneLineNamingItAndOne)
 
 INSTANTIATE_TEST_SUITE_P(Display, DisplayGone,
                          ::testing::Values(Gone{"WestonKiosk",
+                                                Display::weston,
                                                 {"--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
                                                  "--width=800", "--height=600"}},
                                            Gone{"WestonDesktop",
+                                                Display::weston,
                                                 {"--backend=x11-backend.so", "--use-pixman", "--width=1000",
                                                  "--height=700"}},
-                                           Gone{"XServer", {}}),
+                                           Gone{"Sway", Display::sway, {}}, Gone{"XServer", Display::x, {}}),
                          [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,8 +19,8 @@ const WorkDir& withXTools(const WorkDir& dir)
 
 }  // namespace
 
-XServer::XServer(const WorkDir& dir, std::vector<std::string> extraArgs)
-    : testkit::XServer(withXTools(dir), std::move(extraArgs))
+XServer::XServer(const WorkDir& dir, std::vector<std::string> extraArgs, const std::string& screen)
+    : testkit::XServer(withXTools(dir), std::move(extraArgs), screen)
 {
 }
 

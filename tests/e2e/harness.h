@@ -33,9 +33,11 @@ struct GameWindow {
 // The private X server of the toolkit, with what the game's tests ask of it besides.
 class XServer : public testkit::XServer {
 public:
-    // extraArgs such as {"-ardelay", "200", "-arinterval", "30"} for key auto-repeat. Fails
-    // unless the server and every X client the harness runs are installed.
-    explicit XServer(const WorkDir& dir, std::vector<std::string> extraArgs = {});
+    // extraArgs such as {"-ardelay", "200", "-arinterval", "30"} for key auto-repeat; `screen`
+    // as width x height x depth. Fails unless the server and every X client the harness runs
+    // are installed.
+    explicit XServer(const WorkDir& dir, std::vector<std::string> extraArgs = {},
+                     const std::string& screen = "1024x768x24");
 
     std::vector<GameWindow> visibleGameWindows() const;  // every visible "Vorlapine" window
     void closeWindow(unsigned long window) const;        // as the close button does

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "compositor_view.h"
 #include "game_view.h"
 #include "weston.h"
 
@@ -198,25 +199,9 @@ TEST(Wayland, F11FillsTheOutputWithThePictureScaled)
     expectSigtermEndsWithZero(game);
 }
 
-// The X server's pointer brought into weston's window from outside it: weston follows it only
-// once it has seen it enter (the X server starts it inside, with no entry weston sees).
-void pointerTo(const XServer& x, int left, int top)
-{
-    x.client({"xdotool", "mousemove", "--sync", "1023", "767"});
-    x.client({"xdotool", "mousemove", "--sync", std::to_string(left), std::to_string(top)});
-}
-
 // What a window of the game's size on X shows: the corner of weston's output, where the kiosk
 // shell puts the frame. weston draws its pointer where the X server's is, kept beyond that.
-Image clientArea(const Image& output)
-{
-    Image area;
-    area.width = std::min(CLIENT_WIDTH, output.width);
-    area.height = std::min(CLIENT_HEIGHT, output.height);
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x) area.pixels.push_back(output.at(x, y));
-    return area;
-}
+Image clientArea(const Image& output) { return cut(output, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT); }
 
 Image shootClient(const XServer& x, unsigned long output) { return clientArea(x.screenshot(output)); }
 
@@ -231,39 +216,6 @@ std::pair<Image, bool> shootClientUntil(const XServer& x, unsigned long output,
         },
         timeout, milliseconds(10));
     return {last, held};
-}
-
-// Where the player, the score line and the enemies are drawn on the sky.
-std::vector<Box> drawnBoxes(const Image& picture, const PlayerView& player, const TextPixels& line)
-{
-    std::vector<Box> drawn = {{player.x, player.y, player.x + 117, player.y + 24},
-                              {line.left, line.top, line.right, line.bottom}};
-    for (const Found& enemy : findEnemies(picture)) drawn.push_back({enemy.x, enemy.y, enemy.x + 39, enemy.y + 46});
-    return drawn;
-}
-
-// Whether the picture is the frame as the game draws it on X, pixel for pixel: the player, the
-// score line and the enemies on the sky, nothing else.
-bool asOnX(const Image& picture)
-{
-    const auto score = readScore(picture);
-    const auto player = findPlayer(picture);
-    if (!score || !player || !player->overlap.exact()) return false;
-    const TextPixels line = hudText(scoreLine(*score), 400, 10);
-    return compareText(picture, line).exact() && pixelsOffSky(picture, drawnBoxes(picture, *player, line)) == 0;
-}
-
-// The same, each difference told.
-void expectTheFrameAsOnX(const Image& picture)
-{
-    const auto score = readScore(picture);
-    ASSERT_TRUE(score) << "no score line";
-    const TextPixels line = hudText(scoreLine(*score), 400, 10);
-    EXPECT_TRUE(compareText(picture, line).exact()) << "the score line";
-    const auto player = findPlayer(picture);
-    ASSERT_TRUE(player) << "no player";
-    EXPECT_TRUE(player->overlap.exact()) << "the player at " << player->x << ", " << player->y;
-    EXPECT_EQ(pixelsOffSky(picture, drawnBoxes(picture, *player, line)), 0);
 }
 
 // weston's output is read from its X window, which weston may be repainting in parts at that
@@ -287,13 +239,6 @@ std::pair<Image, bool> firstFrameOnWeston(const XServer& x, unsigned long output
 {
     return frameAsOnX(
         x, output, [](const Image& p) { return readScore(p) == 0 && findSkyShift(p).second >= 0.9; }, seconds(20));
-}
-
-// A shot leaves the player's front and flies 20 pixels a tick.
-std::optional<Found> findShot(const Image& picture, const PlayerView& player)
-{
-    return findSprite(picture, asset("bullet.bmp"), range(player.x + 118, CLIENT_WIDTH - 1, 20), {player.y + 10}, 0.9,
-                      30);
 }
 
 // A game instance other than `old` on this weston (a relaunched game), found in /proc.
@@ -331,47 +276,9 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     ASSERT_TRUE(shown) << "weston's output never showed the game; " << game.log();
     expectTheFrameAsOnX(first);
 
-    // The arrows fly the figure: down, between the enemies' rows at 100 and 200, then right.
-    for (int taps = 0;; ++taps) {
-        const auto player = findPlayer(shootClient(x, output));
-        ASSERT_TRUE(player) << "no player";
-        if (player->y >= 150) {
-            EXPECT_LE(player->y, 170);
-            break;
-        }
-        ASSERT_LT(taps, 40) << "Down did not fly the player down";
-        // Longer than one controls tick, so that the tick sees the key down once or twice.
-        x.keyDown("Down");
-        pause(milliseconds(45));
-        x.keyUp("Down");
-        pause(milliseconds(40));
-    }
-    x.keyDown("Right");
-    const auto [right, flown] = shootClientUntil(
-        x, output,
-        [](const Image& p) {
-            const auto player = findPlayer(p);
-            return player && player->x >= 100;
-        },
-        seconds(10));
-    x.keyUp("Right");
-    ASSERT_TRUE(flown) << "Right did not fly the player right";
-
-    // Space fires a shot that flies right from the player.
-    pause(milliseconds(300));
-    const auto player = findPlayer(shootClient(x, output));
-    ASSERT_TRUE(player);
-    x.tap("space");
-    std::vector<int> xs;
-    const auto [shotPicture, fired] = shootClientUntil(
-        x, output,
-        [&](const Image& p) {
-            if (const auto shot = findShot(p, *player)) xs.push_back(shot->x);
-            return xs.size() >= 2 && xs.back() > xs.front();
-        },
-        seconds(5));
-    keepPicture(shotPicture, "wayland_space");
-    ASSERT_TRUE(fired) << "no shot seen flying right of the player";
+    expectKeysFlyAndFire(
+        x, [&] { return shootClient(x, output); }, "wayland");
+    ASSERT_FALSE(HasFatalFailure());
 
     // weston stopped for 2.5 s asks for no frames: the game draws none and stands still, where
     // 2.5 s of play would fly every enemy 650 pixels.
@@ -458,32 +365,6 @@ TEST(Wayland, PlaysAsOnXAndStandsStillWhileWestonAsksForNoFrames)
     EXPECT_EQ(secondEnd->code, 0);
 }
 
-// Where the game's frame is on weston's output: its top row is the first with the sky's top
-// blue across most of the frame; nullopt while there is none.
-struct Place {
-    int left, top, right;
-};
-std::optional<Place> framePlace(const Image& output)
-{
-    for (int y = 0; y + 40 < output.height; ++y) {
-        int blue = 0;
-        for (int x = 0; x < output.width; ++x) blue += output.at(x, y) == HUD_RGB;
-        if (blue < CLIENT_WIDTH / 2) continue;
-        // Below the score line the rows are the blue but for a few stars.
-        int left = output.width;
-        int right = -1;
-        for (int x = 0; x < output.width; ++x) {
-            if (output.at(x, y + 40) != HUD_RGB) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-        // A frame half drawn, or something else of that blue: not yet.
-        if (right - left < CLIENT_WIDTH - 20) return std::nullopt;
-        return Place{left, y, right};
-    }
-    return std::nullopt;
-}
-
 TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName)
 {
     WorkDir dir;
@@ -504,50 +385,20 @@ TEST(Wayland, TheCloseButtonEndsTheGameWithZeroAndItsAppIdIsTheDesktopEntrysName
     ASSERT_TRUE(
         waitFor([&] { return (place = framePlace(x.screenshot(output))).has_value(); }, seconds(20), milliseconds(100)))
         << "the game's window never showed";
-    // weston places a window anywhere below its 32-pixel panel, the 24-pixel title bar maybe
-    // under it: such a window is moved down first (Super and a drag; tried again where weston
-    // missed the drag).
-    const auto xdotool = [&](const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        x.client(argv);
-        pause(milliseconds(100));
-    };
-    std::optional<Place> moved = place;
-    for (int attempt = 0; moved->top < 60; ++attempt) {
-        ASSERT_LT(attempt, 3) << "the window was not moved below weston's panel";
-        const std::string grabX = std::to_string((moved->left + moved->right) / 2);
-        pointerTo(x, (moved->left + moved->right) / 2, moved->top + 100);
-        xdotool({"keydown", "super"});
-        xdotool({"mousedown", "1"});
-        xdotool({"mousemove", "--sync", grabX, std::to_string(moved->top + 125)});
-        xdotool({"mousemove", "--sync", grabX, std::to_string(moved->top + 150)});
-        xdotool({"mouseup", "1"});
-        xdotool({"keyup", "super"});
-        const int before = moved->top;
-        waitFor(
-            [&] {
-                moved = framePlace(x.screenshot(output));
-                return moved && moved->top > before;
-            },
-            seconds(2), milliseconds(50));
-        ASSERT_TRUE(waitFor([&] { return (moved = framePlace(x.screenshot(output))).has_value(); }, seconds(5),
-                            milliseconds(50)))
-            << "the game's window is gone";
-    }
+    const Place moved = belowWestonsPanel(x, output, *place, 1);
     // The close button: the title bar's last, right of its middle. The pointer rests on it before
     // the click, which libdecor takes once the button shows it is under the pointer; on a loaded
     // machine that may come late, and the click is given once more.
-    pointerTo(x, moved->right - 16, moved->top - 12);
+    pointerTo(x, moved.right - 16, moved.top - 12);
     pause(milliseconds(200));
-    xdotool({"click", "1"});
+    x.client({"xdotool", "click", "1"});
     auto ended = game.waitForEnd(game.pid(), seconds(3));
     if (!ended) {
-        xdotool({"click", "1"});
+        x.client({"xdotool", "click", "1"});
         ended = game.waitForEnd(game.pid(), seconds(10));
     }
     if (!ended) keepPicture(x.screenshot(output), "wayland_close_button");
-    ASSERT_TRUE(ended) << "still running after the close button at " << moved->right - 16 << ", " << moved->top - 12;
+    ASSERT_TRUE(ended) << "still running after the close button at " << moved.right - 16 << ", " << moved.top - 12;
     EXPECT_TRUE(ended->exited);
     EXPECT_EQ(ended->code, 0);
     EXPECT_NE(game.log().find(".set_app_id(\"vorlapine\")"), std::string::npos)

@@ -25,6 +25,8 @@ std::string debianPackage(const std::string& tool)
         {"wmctrl", "wmctrl"},
         {"weston", "weston"},
         {"weston-info", "weston"},
+        {"sway", "sway"},
+        {"swaymsg", "sway"},
         {"desktop-file-validate", "desktop-file-utils"},
         {"lintian", "lintian"},
         {"appstreamcli", "appstream"},

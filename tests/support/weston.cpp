@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <sstream>
 #include <stdexcept>
 
 #include "tools.h"
@@ -39,22 +38,9 @@ bool Weston::hasSeat() const
 
 unsigned long Weston::output(const XServer& x)
 {
-    unsigned long found = 0;
-    waitFor(
-        [&] {
-            // Named in _NET_WM_NAME alone, which xdotool's search does not read.
-            const Outcome tree = x.client({"xwininfo", "-root", "-children"});
-            std::istringstream lines(tree.out);
-            std::string line;
-            while (std::getline(lines, line)) {
-                if (line.find("\"Weston Compositor") != std::string::npos)
-                    found = std::stoul(line.substr(line.find("0x")), nullptr, 16);
-            }
-            return found != 0;
-        },
-        seconds(10), milliseconds(50));
-    if (found == 0) throw std::runtime_error("weston's X window did not show");
-    return found;
+    // Named in _NET_WM_NAME alone, which xdotool's search does not read.
+    return topWindow(
+        x, [](const std::string& line) { return line.find("\"Weston Compositor") != std::string::npos; }, "weston");
 }
 
 std::vector<std::string> Weston::command(const WorkDir& dir, const std::vector<std::string>& backend)

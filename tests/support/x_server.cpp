@@ -117,6 +117,26 @@ Image XServer::screenshot(unsigned long window) const
     return parsePpm(shot.out);
 }
 
+unsigned long topWindow(const XServer& x, const std::function<bool(const std::string& line)>& matches,
+                        const std::string& what)
+{
+    unsigned long found = 0;
+    waitFor(
+        [&] {
+            std::istringstream lines(x.client({"xwininfo", "-root", "-children"}).out);
+            bool children = false;  // past the header, which names the root window itself
+            for (std::string line; std::getline(lines, line) && found == 0;) {
+                if (children && line.find("0x") != std::string::npos && matches(line))
+                    found = std::stoul(line.substr(line.find("0x")), nullptr, 16);
+                children = children || line.find(" child") != std::string::npos;
+            }
+            return found != 0;
+        },
+        seconds(10), milliseconds(50));
+    if (found == 0) throw std::runtime_error(what + "'s X window did not show");
+    return found;
+}
+
 void requireXTools() { requireTools({"Xvfb", "xdotool", "import", "xwininfo"}); }
 
 }  // namespace testkit

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +44,11 @@ private:
     std::unique_ptr<Process> process_;
     std::string display_;
 };
+
+// The first of the root window's children whose line in `xwininfo -root -children` passes
+// `matches`, waited for up to 10 s; throws, naming `what`, when none shows.
+unsigned long topWindow(const XServer& x, const std::function<bool(const std::string& line)>& matches,
+                        const std::string& what);
 
 // Fails unless the server and the clients above are installed: Xvfb, xdotool, import, xwininfo.
 void requireXTools();

@@ -95,8 +95,8 @@ struct WaylandWindow {
     int sentScale;
     int sentWidth;
     int sentHeight;
-    std::vector<std::uint32_t> pixels;  // the client area's own pixels, presented by copy
-    int width;
+    std::vector<std::uint32_t> pixels;  // the client area's own pixels, presented by copy; none before the first paint
+    int width;                          // theirs: 0 x 0 until then
     int height;
     bool pending;  // the pixels wait for a buffer the compositor has released
     wl_callback* callback;

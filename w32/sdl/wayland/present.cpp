@@ -202,6 +202,8 @@ bool presentWaylandBlock(WaylandWindow& window, int block, const SharedFrame& fr
 void presentWaylandPixels(WaylandWindow& window)
 {
     WaylandDisplay& display = *window.display;
+    // A window shown before anything is drawn in it shows black.
+    if (window.pixels.empty()) resizeWaylandPixels(window, window.configuredWidth, window.configuredHeight);
     // Nothing may be attached before the compositor's first configure of the toplevel.
     const int scale = enlargement(window);
     const int slot = window.configured ? releasedBlock(display, window.width * scale, window.height * scale) : NO_BLOCK;

@@ -178,9 +178,7 @@ WaylandWindow* openWaylandWindow(WaylandDisplay& display, const char* title, int
     window->configuredWidth = width;
     window->configuredHeight = height;
     window->scale = window->sentScale = 1;
-    window->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    window->width = width;
-    window->height = height;
+    // The pixels are made at the first paint: a window that is never shown costs none.
     display.windows.push_back(window);
     return window;
 }
