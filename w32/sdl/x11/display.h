@@ -19,6 +19,7 @@ struct X11Display {
     BlockPool* blocks;
     X11SharedImage images[MAX_SHARED_BLOCKS];  // each shared block's image, at its slot
     X11WaitState wait;
+    double desktopScale;  // read when the record is made
 };
 
 struct X11Converted;
@@ -31,6 +32,13 @@ struct X11Window {
     int width;         // the window's size, which the scaled picture fills
     int height;
     X11Converted* converted;  // where SDL gives the window no surface; null until needed
+    // Where the window was before it went fullscreen (its client area, on the root), for the way
+    // back where no window manager restores it.
+    bool windowedKnown;
+    int windowedX;
+    int windowedY;
+    int windowedWidth;
+    int windowedHeight;
 };
 
 }  // namespace w32

@@ -8,11 +8,17 @@ X11ErrorTrap* open = nullptr;
 
 int noteError(Display* display, XErrorEvent* error)
 {
-    if (open != nullptr && display == open->display && error->serial >= open->firstSerial) {
-        if (open->errorCode == 0) open->errorCode = error->error_code;
+    // The innermost trap its request was made in.
+    X11ErrorTrap* trap = open;
+    while (trap != nullptr && !(display == trap->display && error->serial >= trap->firstSerial)) trap = trap->outer;
+    if (trap != nullptr) {
+        if (trap->errorCode == 0) trap->errorCode = error->error_code;
         return 0;
     }
-    const XErrorHandler before = open != nullptr ? open->before : nullptr;
+    // The handler set before the outermost trap.
+    X11ErrorTrap* outermost = open;
+    while (outermost != nullptr && outermost->outer != nullptr) outermost = outermost->outer;
+    const XErrorHandler before = outermost != nullptr ? outermost->before : nullptr;
     return before != nullptr ? before(display, error) : 0;
 }
 
@@ -20,7 +26,7 @@ int noteError(Display* display, XErrorEvent* error)
 
 void openTrap(X11ErrorTrap* trap, Display* display)
 {
-    *trap = {display, NextRequest(display), 0, nullptr};
+    *trap = {display, NextRequest(display), 0, nullptr, open};
     trap->before = XSetErrorHandler(noteError);
     open = trap;
 }
@@ -29,7 +35,7 @@ int closeTrap(X11ErrorTrap* trap)
 {
     XSync(trap->display, False);
     XSetErrorHandler(trap->before);
-    open = nullptr;
+    open = trap->outer;
     return trap->errorCode;
 }
 

@@ -66,10 +66,9 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
     const auto width = static_cast<unsigned>(frame.width);
     const auto height = static_cast<unsigned>(frame.height);
     const int error = trapX11Errors(connection, [&] {
-        if (scaler.pixmap != 0) {
-            XShmPutImage(connection, scaler.pixmap, scaler.gc, image, frame.sourceX, frame.sourceY, 0, 0, width, height,
-                         False);
-            compositeScaled(connection, scaler, window.width, window.height);
+        if (isScaling(scaler)) {
+            presentScaled(connection, window.window, window.gc, scaler,
+                          {frame.pixels, frame.pitch, frame.sourceX, frame.sourceY, image}, window.width, window.height);
         } else {
             XShmPutImage(connection, window.window, window.gc, image, frame.sourceX, frame.sourceY, 0, 0, width, height,
                          False);
