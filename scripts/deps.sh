@@ -17,7 +17,7 @@ test=(
   clang libclang-rt-dev
   xvfb xdotool imagemagick x11-utils libxtst-dev
   openbox wmctrl weston  # the end-to-end runs under a window manager and on Wayland
-  x11-xserver-utils  # xrandr: the screen's last output taken away under the game
+  x11-xserver-utils  # xrandr: the screen's last output taken away under the game; xrdb: the desktop's scale
   desktop-file-utils
   lintian appstream mandoc groff-base file
 )

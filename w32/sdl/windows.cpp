@@ -459,7 +459,14 @@ void settleWaylandWindows()
 
 void toggleFullscreen(std::uint32_t id)
 {
+    // Keys with no window: the keyboard's focus is nobody's (the pointer's, as a server without a
+    // window manager, or one whose manager died, leaves it); the key went to the window shown last.
     SdlWindow* record = find(id);
+    if (id == 0 && sdlDisplay() != nullptr) {
+        for (const auto& shown : sdlDisplay()->windows) {
+            if ((SDL_GetWindowFlags(shown->window) & SDL_WINDOW_SHOWN) != 0) record = shown.get();
+        }
+    }
     if (record == nullptr) return;
     if (record->x11 != nullptr) {
         // Asked of the window manager, which also tells when it goes fullscreen by itself; where
