@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "x11/desktop_scale.h"
@@ -65,10 +67,10 @@ TEST(ScaleChoice, NamedWaysAndTheDefault)
 }
 
 std::vector<std::uint32_t> scaled(const std::vector<std::uint32_t>& picture, int width, int height, int toWidth,
-                                  int toHeight)
+                                  int toHeight, bool vectors = true)
 {
     w32::SharpScaler scaler{};
-    w32::prepareSharp(&scaler, width, height, toWidth, toHeight);
+    w32::prepareSharp(&scaler, width, height, toWidth, toHeight, vectors);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(toWidth) * toHeight, 0xDEADBEEF);
     w32::scaleSharp(scaler, picture.data(), width, out.data(), toWidth);
     return out;
@@ -142,6 +144,22 @@ TEST(SharpScale, AtAnyRatioMixesAreOnlyAtTheEdges)
     EXPECT_LE(mixed, 784);
     EXPECT_EQ(axis.from.front(), 0);
     EXPECT_EQ(axis.from.back(), 783);
+}
+
+TEST(SharpScale, TheVectorLoopGivesThePixelsOfTheScalarOne)
+{
+    // Every channel of every pixel its own: a mix shows wherever it is wrong.
+    std::vector<std::uint32_t> picture(784 * 561);
+    std::uint32_t seed = 12345;
+    for (std::uint32_t& pixel : picture) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = seed >> 8;
+    }
+    const std::pair<int, int> sizes[] = {{1509, 1080}, {1176, 842}, {1122, 803}, {1568, 1122}, {2001, 1431}, {801, 600}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        EXPECT_EQ(scaled(picture, 784, 561, width, height, true), scaled(picture, 784, 561, width, height, false));
+    }
 }
 
 TEST(DesktopScale, GdkScaleIsAWholeNumber)

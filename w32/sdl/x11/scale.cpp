@@ -149,7 +149,15 @@ ScaleWay wayFor(const X11Scaler& scaler, const ScaledPlace& place)
     case ScaleChoice::best:
         break;
     }
-    return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::ours;
+    // Ours at every ratio: the server then only copies the scaled picture, where its own scale
+    // costs it two to four times that even by nearest (docs/benchmark.md).
+    return ScaleWay::ours;
+}
+
+// Where our own scale cannot be had: the server's crisp way for the ratio.
+ScaleWay serversWayFor(const X11Scaler& scaler, const ScaledPlace& place)
+{
+    return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::twoPass;
 }
 
 // The picture's new place: its way of scaling set up, the bars cleared to the black background.
@@ -159,7 +167,7 @@ void moveTo(Display* display, Window window, X11Scaler& scaler, const ScaledPlac
     dropLarger(display, scaler);
     dropOurs(display, scaler);
     scaler.way = wayFor(scaler, place);
-    if (scaler.way == ScaleWay::ours && !prepareOurs(display, scaler, place)) scaler.way = ScaleWay::twoPass;
+    if (scaler.way == ScaleWay::ours && !prepareOurs(display, scaler, place)) scaler.way = serversWayFor(scaler, place);
     switch (scaler.way) {
     case ScaleWay::nearest:
         setScale(display, scaler.source, scaler.width, scaler.height, place.width, place.height, FilterNearest);

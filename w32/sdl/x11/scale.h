@@ -2,14 +2,14 @@
 // the window's top-left), and fullscreen (filling the screen, its aspect kept, centred between
 // black bars). The game's client area, its input and its frame stay what they are unscaled.
 //
-// How: at a whole ratio (scale 2, say) the server scales with XRender's nearest filter, each
-// pixel an N x N block, from a pixmap the frame is put into. At any other ratio (1.93 on a
-// 1920 x 1080 screen) the picture is scaled by us, crisp (x11/sharp_scale.h), into a shared-memory
-// image of the scaled size, which the server only copies; where that image cannot be had (no
-// MIT-SHM, a screen deeper than 24 bits) the server makes the same kind of picture in two passes:
-// nearest to the next whole multiple, then bilinear down. The bars are the window's background,
-// black while the picture is scaled: drawn once when the picture's place changes, and by the
-// server itself where the window is exposed.
+// How: we scale the picture, crisp at any ratio (x11/sharp_scale.h: nearest at a whole ratio,
+// each pixel an N x N block; at others mixes only at the pixels' edges), into a shared-memory
+// image of the scaled size, which the server only copies. Where that image cannot be had (no
+// MIT-SHM, a screen deeper than 24 bits) the server scales with XRender, from a pixmap the frame
+// is put into: nearest at a whole ratio, else the same kind of picture in two passes (nearest to
+// the next whole multiple, then bilinear down). The bars are the window's background, black while
+// the picture is scaled: cleared once when the picture's place changes, and by the server itself
+// where the window is exposed. docs/benchmark.md has the figures of each way.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -43,8 +43,8 @@ enum class ScaleWay {
     twoPass,   // the server: nearest to the next whole multiple, then bilinear down
     ours,      // we, sharp (x11/sharp_scale.h), into a shared image the server copies
 };
-// Which ways are taken: the default (nearest at whole ratios, ours at others, the two passes
-// where ours cannot be had), or one way for every ratio (for the benchmark's comparison).
+// Which ways are taken: the default (ours; where it cannot be had, nearest at whole ratios and
+// the two passes at others), or one way for every ratio (for the benchmark's comparison).
 enum class ScaleChoice { best, nearest, bilinear, twoPass, ours };
 // VORLAPINE_SCALER's value: "nearest", "bilinear", "two-pass" or "ours"; anything else: best.
 ScaleChoice scaleChoiceOf(const char* value);
