@@ -118,6 +118,7 @@ cases=(
   "full-2160-two-pass 3840x2160 full 1 two-pass $build 3018x2160"
   "full-2160-ours 3840x2160 full 1 ours $build 3018x2160"
   "scale2-window 3840x2160 window 2 best $build 1568x1122"
+  "scale2-window-nearest 3840x2160 window 2 nearest $build 1568x1122"
   "scale2-window-bilinear 3840x2160 window 2 bilinear $build 1568x1122"
   "scale2-window-ours 3840x2160 window 2 ours $build 1568x1122"
   "scale2-full-2160 3840x2160 full 2 best $build 3018x2160"

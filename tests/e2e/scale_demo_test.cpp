@@ -114,7 +114,7 @@ protected:
     }
 
     // Alt+F4 ends it with 0, and its last line tells the client area GetClientRect gave.
-    void expectClientRectAndClose(const char* how)
+    void expectClientRectAndClose(const char* how, const std::string& client = "client=784x561")
     {
         if (std::string(how) == "close") {
             ASSERT_TRUE(closeAsWindowManager(server->display(), window));
@@ -123,7 +123,7 @@ protected:
         }
         EXPECT_EQ(testkit::describe(demo->waitForEnd(seconds(5))), "exit code 0");
         demo->readToEnd(seconds(1));
-        EXPECT_NE(demo->out().find("client=784x561"), std::string::npos) << demo->out();
+        EXPECT_NE(demo->out().find(client), std::string::npos) << demo->out();
         if (std::string(how) != "close") {
             EXPECT_NE(demo->out().find("lastKey=82"), std::string::npos);  // R
         }
@@ -153,6 +153,29 @@ TEST_F(ScaledDemo, XftDpi192ShowsEachPixelAsATwoByTwoBlock)
     EXPECT_EQ(server->clientSize(window), std::make_pair(2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT));
     EXPECT_EQ("", shows(blocksFault, "scale2"));
     expectClientRectAndClose("close");
+}
+
+TEST_F(ScaledDemo, AResizedScaledWindowKeepsThePictureAtItsSizeAndPlace)
+{
+    start("Xft.dpi:\t192\n");
+    EXPECT_EQ("", shows(blocksFault, "scale2_before_resize"));
+    // 1800 x 1160 at scale 2: a client area of 900 x 580, the 800 x 600 frame at its corner.
+    // At the screen's corner, so that the whole window is on the screen.
+    server->client({"xdotool", "windowmove", std::to_string(window), "0", "0"});
+    server->client({"xdotool", "windowsize", std::to_string(window), "1800", "1160"});
+    const auto fault = [](const Image& picture) -> std::string {
+        if (picture.width != 1800 || picture.height != 1160)
+            return "a window of " + std::to_string(picture.width) + " x " + std::to_string(picture.height);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint32_t expected = x < 2 * DEMO_FRAME_WIDTH ? frameRgb(x / 2, y / 2) : 0;
+                if (picture.at(x, y) != expected)
+                    return "not the frame's pixel at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        return {};
+    };
+    EXPECT_EQ("", shows(fault, "scale2_resized"));
+    expectClientRectAndClose("close", "client=900x580");
 }
 
 TEST_F(ScaledDemo, GdkScale2DoesTheSameAndTakesKeys)

@@ -86,7 +86,11 @@ void requestX11Fullscreen(X11Window& window, bool fullscreen, const X11Bounds& s
         askWindowManagerForFullscreen(display, window.window, fullscreen);
         return;
     }
-    // No manager: the window is sized by us, raised above the others, its state ours to say.
+    // No manager: the window is sized by us, raised above the others, its state ours to say. A
+    // plain configure rather than an override-redirect window: the window stays mapped as it is
+    // (no unmap and map again, which SDL would take for a hide and a show), keeps the keyboard
+    // as it has it, and a manager that starts later finds an ordinary window it can manage (one
+    // with override-redirect it never would).
     if (fullscreen) {
         XMoveResizeWindow(display, window.window, screen.x, screen.y, static_cast<unsigned>(screen.width),
                           static_cast<unsigned>(screen.height));
