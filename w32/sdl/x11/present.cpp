@@ -68,7 +68,8 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
     const int error = trapX11Errors(connection, [&] {
         if (isScaling(scaler)) {
             presentScaled(connection, window.window, window.gc, scaler,
-                          {frame.pixels, frame.pitch, frame.sourceX, frame.sourceY, image}, window.width, window.height);
+                          {frame.pixels, frame.pitch, frame.sourceX, frame.sourceY, frame.width, frame.height, image},
+                          window.width, window.height);
         } else {
             XShmPutImage(connection, window.window, window.gc, image, frame.sourceX, frame.sourceY, 0, 0, width, height,
                          False);

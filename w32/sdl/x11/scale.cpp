@@ -365,6 +365,8 @@ bool isScaling(const X11Scaler& scaler) { return scaler.pixmap != 0; }
 void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scaler, const ScaledFrame& frame,
                    int windowWidth, int windowHeight)
 {
+    // A frame of a size the picture no longer has (drawn before a resize) would be read past its end.
+    if (frame.width != scaler.width || frame.height != scaler.height) return;
     const ScaledPlace place = scaler.fill ? scaledPlace(scaler.width, scaler.height, windowWidth, windowHeight)
                                           : placeAtScale(scaler.width, scaler.height, scaler.scale);
     if (place.x != scaler.place.x || place.y != scaler.place.y || place.width != scaler.place.width ||

@@ -95,13 +95,16 @@ bool startScaling(Display* display, Window window, int width, int height, bool f
 void stopScaling(Display* display, Window window, X11Scaler* scaler);
 bool isScaling(const X11Scaler& scaler);
 
-// A frame of the picture's size: its top-left at (sourceX, sourceY) of pixels whose rows are
-// `pitch` apart; `shared`, when not null, is the shared image those pixels live in.
+// A frame of width x height (the picture's size; another is not put): its top-left at
+// (sourceX, sourceY) of pixels whose rows are `pitch` apart; `shared`, when not null, is the
+// shared image those pixels live in.
 struct ScaledFrame {
     const std::uint32_t* pixels;
     int pitch;
     int sourceX;
     int sourceY;
+    int width;
+    int height;
     XImage* shared;
 };
 

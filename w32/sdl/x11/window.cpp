@@ -126,8 +126,9 @@ void presentX11Scaled(X11Window& window, const Framebuffer& pixels)
         window.gc = XCreateGC(display, window.window, 0, nullptr);
         if (window.gc == nullptr) return;
     }
-    presentScaled(display, window.window, window.gc, scaler, {pixels.pixels, pixels.pitch, 0, 0, nullptr},
-                  window.width, window.height);
+    presentScaled(display, window.window, window.gc, scaler,
+                  {pixels.pixels, pixels.pitch, 0, 0, scaler.width, scaler.height, nullptr}, window.width,
+                  window.height);
     XSync(display, False);
 }
 
