@@ -244,8 +244,7 @@ TEST(Fullscreen, WithoutAWindowManagerF11FillsTheScreenAndGivesTheWindowBack)
         d.x.tap(key);
         ASSERT_TRUE(d.sized(SCREEN_WIDTH, SCREEN_HEIGHT)) << "the window did not fill the screen";
         std::string fault;
-        EXPECT_TRUE(
-            waitFor([&] { return (fault = scaledPictureFault(d.x.screenshot(d.window))).empty(); }, seconds(5)))
+        EXPECT_TRUE(waitFor([&] { return (fault = scaledPictureFault(d.x.screenshot(d.window))).empty(); }, seconds(5)))
             << fault;
         d.x.tap(key);
         ASSERT_TRUE(d.sized(CLIENT_WIDTH, CLIENT_HEIGHT)) << "the window did not come back";
@@ -366,8 +365,8 @@ TEST(DesktopScale, AtXftDpi192TheGameIsTwiceAsLargeInBlocksAndPlays)
     EXPECT_GE(player->y - before, 40) << "Down did not move the player";
     // Fullscreen from the scaled window, and back to it.
     d.x.tap("F11");
-    ASSERT_TRUE(waitFor(
-        [&] { return d.x.clientSize(d.window) == std::make_pair(SCREEN_WIDTH, TALL_SCREEN_HEIGHT); }, seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return d.x.clientSize(d.window) == std::make_pair(SCREEN_WIDTH, TALL_SCREEN_HEIGHT); },
+                        seconds(5)));
     std::string fault;
     EXPECT_TRUE(waitFor(
         [&] {
@@ -376,8 +375,8 @@ TEST(DesktopScale, AtXftDpi192TheGameIsTwiceAsLargeInBlocksAndPlays)
         seconds(5)))
         << fault;
     d.x.tap("F11");
-    ASSERT_TRUE(waitFor(
-        [&] { return d.x.clientSize(d.window) == std::make_pair(2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT); }, seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return d.x.clientSize(d.window) == std::make_pair(2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT); },
+                        seconds(5)));
     EXPECT_TRUE(waitFor([&] { return halved(d.x.screenshot(d.window)).has_value(); }, seconds(5)));
     // The close request ends it as at scale 1.
     d.wm.close(d.window);

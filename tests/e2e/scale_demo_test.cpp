@@ -50,8 +50,10 @@ protected:
         }
         testkit::Launch launch{{W32_DEMO, "frames"}};
         launch.environment = server->environment();
-        launch.environment.unset("SDL_VIDEODRIVER").unset("WAYLAND_DISPLAY").unset("GDK_SCALE").set("SDL_AUDIODRIVER",
-                                                                                                      "dummy");
+        launch.environment.unset("SDL_VIDEODRIVER")
+            .unset("WAYLAND_DISPLAY")
+            .unset("GDK_SCALE")
+            .set("SDL_AUDIODRIVER", "dummy");
         for (const auto& [name, value] : changes.changes) {
             if (value) {
                 launch.environment.set(name, *value);
@@ -85,7 +87,8 @@ protected:
         std::ofstream out(path, std::ios::binary);
         out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
         for (std::uint32_t pixel : picture.pixels) {
-            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                                 static_cast<char>(pixel)};
             out.write(rgb, 3);
         }
         return path;
@@ -222,8 +225,8 @@ std::string sharpFault(const Image& picture, int width, int height)
             const std::uint32_t shown = picture.at(x, y);
             for (int shift : {16, 8, 0}) {
                 const auto channel = [&](int px, int py) {
-                    return static_cast<double>((frameRgb(std::min(px, CLIENT_WIDTH - 1),
-                                                         std::min(py, CLIENT_HEIGHT - 1)) >> shift) & 0xFF);
+                    return static_cast<double>(
+                        (frameRgb(std::min(px, CLIENT_WIDTH - 1), std::min(py, CLIENT_HEIGHT - 1)) >> shift) & 0xFF);
                 };
                 const double top = channel(x0, y0) * (1 - wx) + channel(x0 + 1, y0) * wx;
                 const double bottom = channel(x0, y0 + 1) * (1 - wx) + channel(x0 + 1, y0 + 1) * wx;
@@ -239,7 +242,8 @@ std::string sharpFault(const Image& picture, int width, int height)
     // (842 / 561, a little more) one row in three and the rows near the top, whereas bilinear at
     // 1.5 leaves no pixel unmixed.
     if (exact * 5 < static_cast<long>(width) * height)
-        return "too few unmixed pixels: " + std::to_string(exact) + " of " + std::to_string(static_cast<long>(width) * height);
+        return "too few unmixed pixels: " + std::to_string(exact) + " of " +
+               std::to_string(static_cast<long>(width) * height);
     return {};
 }
 

@@ -122,8 +122,7 @@ Logical logicalSize(const SdlWindow& record, int width, int height, bool fullscr
 // stays at the window's corner, as in any larger window).
 bool startScaled(SdlWindow& record, const Logical& logical)
 {
-    record.scaledSurface =
-        SDL_CreateRGBSurfaceWithFormat(0, logical.width, logical.height, 32, SDL_PIXELFORMAT_RGB888);
+    record.scaledSurface = SDL_CreateRGBSurfaceWithFormat(0, logical.width, logical.height, 32, SDL_PIXELFORMAT_RGB888);
     if (record.scaledSurface == nullptr) return false;
     if (!startX11Scaled(*record.x11, logical.width, logical.height, logical.fill, record.scale)) {
         SDL_FreeSurface(record.scaledSurface);
@@ -261,8 +260,8 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
     SDL_Window* window = makeSdlWindow(title, x, y, width, height);
     if (window == nullptr) return cannotMake(failure);
     auto record = std::make_unique<SdlWindow>();
-    *record = {SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, width, height, 1, nullptr,
-               false};
+    *record = {
+        SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, width, height, 1, nullptr, false};
     if (!openOnWayland(*display, *record, title, x, y, width, height)) return cannotMake(failure);
     record->x11 = openX11Window(record->window, width, height, &display->blocks, &display->x11);
     applyDesktopScale(*record, useDefaultPosition, x, y);

@@ -155,7 +155,8 @@ TEST(SharpScale, TheVectorLoopGivesThePixelsOfTheScalarOne)
         seed = seed * 1664525u + 1013904223u;
         pixel = seed >> 8;
     }
-    const std::pair<int, int> sizes[] = {{1509, 1080}, {1176, 842}, {1122, 803}, {1568, 1122}, {2001, 1431}, {801, 600}};
+    const std::pair<int, int> sizes[] = {{1509, 1080}, {1176, 842},  {1122, 803},
+                                         {1568, 1122}, {2001, 1431}, {801, 600}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         EXPECT_EQ(scaled(picture, 784, 561, width, height, true), scaled(picture, 784, 561, width, height, false));
@@ -182,12 +183,12 @@ TEST(DesktopScale, XftDpiOverNinetySix)
     EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t192\n"), 2);
     EXPECT_EQ(w32::xftScaleOf("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"), 1.5);
     EXPECT_EQ(w32::xftScaleOf("Xft.dpi: 96"), 1);
-    EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t72\n"), 1);        // never smaller
-    EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t191.9\n"), 2);     // within a hundredth of 2
+    EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t72\n"), 1);     // never smaller
+    EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t191.9\n"), 2);  // within a hundredth of 2
     EXPECT_DOUBLE_EQ(w32::xftScaleOf("Xft.dpi:\t120\n"), 1.25);
-    EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t10000\n"), 8);     // held to the largest
+    EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\t10000\n"), 8);  // held to the largest
     EXPECT_EQ(w32::xftScaleOf("Xft.dpi:\tlarge\n"), 0);
-    EXPECT_EQ(w32::xftScaleOf("Xft.dpix:\t192\n"), 0);      // another resource
+    EXPECT_EQ(w32::xftScaleOf("Xft.dpix:\t192\n"), 0);  // another resource
     EXPECT_EQ(w32::xftScaleOf("*dpi:\t192\n"), 0);
 }
 

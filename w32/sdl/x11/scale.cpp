@@ -62,7 +62,8 @@ Window windowIn(Display* display, Window window, Atom property)
             Success ||
         data == nullptr)
         return None;
-    const Window named = type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<const Window*>(data) : None;
+    const Window named =
+        type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<const Window*>(data) : None;
     XFree(data);
     return named;
 }
@@ -76,8 +77,8 @@ XTransform scaleTransform(double x, double y)
 void setScale(Display* display, Picture picture, int fromWidth, int fromHeight, int toWidth, int toHeight,
               const char* filter)
 {
-    XTransform transform = scaleTransform(static_cast<double>(fromWidth) / toWidth,
-                                          static_cast<double>(fromHeight) / toHeight);
+    XTransform transform =
+        scaleTransform(static_cast<double>(fromWidth) / toWidth, static_cast<double>(fromHeight) / toHeight);
     XRenderSetPictureTransform(display, picture, &transform);
     XRenderSetPictureFilter(display, picture, const_cast<char*>(filter), nullptr, 0);
 }
@@ -121,8 +122,8 @@ bool prepareOurs(Display* display, X11Scaler& scaler, const ScaledPlace& place)
 // The two passes: the larger pixmap at the next whole multiple, nearest into it, bilinear from it.
 void prepareTwoPass(Display* display, Window window, X11Scaler& scaler, const ScaledPlace& place)
 {
-    const double ratio = std::max(static_cast<double>(place.width) / scaler.width,
-                                  static_cast<double>(place.height) / scaler.height);
+    const double ratio =
+        std::max(static_cast<double>(place.width) / scaler.width, static_cast<double>(place.height) / scaler.height);
     const int factor = std::max(1, static_cast<int>(std::ceil(ratio - 1e-9)));
     scaler.larger = XCreatePixmap(display, window, static_cast<unsigned>(scaler.width * factor),
                                   static_cast<unsigned>(scaler.height * factor), 24);
@@ -188,7 +189,8 @@ void moveTo(Display* display, Window window, X11Scaler& scaler, const ScaledPlac
     const int right = place.x + place.width;
     const int bottom = place.y + place.height;
     const auto bar = [&](int x, int y, int w, int h) {
-        if (w > 0 && h > 0) XClearArea(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+        if (w > 0 && h > 0)
+            XClearArea(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
     };
     bar(0, 0, place.x, windowHeight);
     bar(right, 0, windowWidth - right, windowHeight);
@@ -208,9 +210,9 @@ void putIntoPixmap(Display* display, X11Scaler& scaler, const ScaledFrame& frame
     }
     const std::uint32_t* corner =
         frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY) * frame.pitch + frame.sourceX;
-    XImage* image = XCreateImage(display, scaler.visual, static_cast<unsigned>(scaler.depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(corner)), width, height, 32,
-                                 frame.pitch * 4);
+    XImage* image =
+        XCreateImage(display, scaler.visual, static_cast<unsigned>(scaler.depth), ZPixmap, 0,
+                     reinterpret_cast<char*>(const_cast<std::uint32_t*>(corner)), width, height, 32, frame.pitch * 4);
     if (image == nullptr) return;
     image->byte_order = LSBFirst;  // our words, in this machine's order
     if (image->bits_per_pixel == 32) XPutImage(display, scaler.pixmap, scaler.gc, image, 0, 0, 0, 0, width, height);
@@ -370,8 +372,7 @@ void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scal
     const ScaledPlace place = scaler.fill ? scaledPlace(scaler.width, scaler.height, windowWidth, windowHeight)
                                           : placeAtScale(scaler.width, scaler.height, scaler.scale);
     if (place.x != scaler.place.x || place.y != scaler.place.y || place.width != scaler.place.width ||
-        place.height != scaler.place.height || windowWidth != scaler.windowWidth ||
-        windowHeight != scaler.windowHeight)
+        place.height != scaler.place.height || windowWidth != scaler.windowWidth || windowHeight != scaler.windowHeight)
         moveTo(display, window, scaler, place, windowWidth, windowHeight);
     const auto width = static_cast<unsigned>(place.width);
     const auto height = static_cast<unsigned>(place.height);

@@ -50,7 +50,6 @@ void mixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32
     for (int i = 0; i < bytes; ++i) o[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * take) >> 8);
 }
 
-
 #ifdef W32_SHARP_X86
 bool hasSsse3()
 {
@@ -81,10 +80,10 @@ __attribute__((target("ssse3"))) void scaleAcrossSsse3(const SharpAxis& axis, co
         const __m128i second = _mm_shuffle_epi8(four, _mm_loadu_si128(shuffle + 1));
         const __m128i takeLow = _mm_loadu_si128(weight);
         const __m128i takeHigh = _mm_loadu_si128(weight + 1);
-        const __m128i low = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(first, zero), _mm_sub_epi16(whole, takeLow)),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(second, zero), takeLow)),
-            8);
+        const __m128i low =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(first, zero), _mm_sub_epi16(whole, takeLow)),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(second, zero), takeLow)),
+                           8);
         const __m128i high = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(first, zero), _mm_sub_epi16(whole, takeHigh)),
                           _mm_mullo_epi16(_mm_unpackhi_epi8(second, zero), takeHigh)),
@@ -116,7 +115,8 @@ SharpBlocks sharpBlocks(const SharpAxis& axis, int source)
             const int second = axis.weight[x] == 0 ? first : first + 1;
             fits = second <= 3;
             for (int c = 0; c < 4; ++c) {
-                blocks.shuffles[32 * b + 4 * j + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(4 * first + c);
+                blocks.shuffles[32 * b + 4 * j + static_cast<std::size_t>(c)] =
+                    static_cast<std::uint8_t>(4 * first + c);
                 blocks.shuffles[32 * b + 16 + 4 * j + static_cast<std::size_t>(c)] =
                     static_cast<std::uint8_t>(4 * second + c);
                 blocks.weights[16 * b + 4 * j + static_cast<std::size_t>(c)] = axis.weight[x];

@@ -48,8 +48,7 @@ struct SharpScaler {
     int rowOf[2];
 };
 // Tables for a picture of sourceWidth x sourceHeight scaled to width x height (each at least 1).
-void prepareSharp(SharpScaler* scaler, int sourceWidth, int sourceHeight, int width, int height,
-                  bool vectors = true);
+void prepareSharp(SharpScaler* scaler, int sourceWidth, int sourceHeight, int width, int height, bool vectors = true);
 // The picture (rows `pitch` pixels apart) scaled into `target` (rows `targetPitch` apart).
 // `vectors` false: pixel by pixel only (for the tests, which compare both).
 void scaleSharp(SharpScaler& scaler, const std::uint32_t* pixels, int pitch, std::uint32_t* target, int targetPitch);

@@ -118,8 +118,7 @@ bool isX11Scaled(const X11Window& window) { return isScaling(window.scaler); }
 void presentX11Scaled(X11Window& window, const Framebuffer& pixels)
 {
     X11Scaler& scaler = window.scaler;
-    if (!isScaling(scaler) || pixels.pixels == nullptr || pixels.width < scaler.width ||
-        pixels.height < scaler.height)
+    if (!isScaling(scaler) || pixels.pixels == nullptr || pixels.width < scaler.width || pixels.height < scaler.height)
         return;
     Display* display = window.display->display;
     if (window.gc == nullptr) {
