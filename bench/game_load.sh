@@ -9,7 +9,8 @@
 # min/median/max over the runs, and the share of
 # each thread (by name, median over the runs) in the game's CPU. Two more phases compare the
 # shipped game in play on a 1920 x 1080 screen under openbox: in its window (window) and
-# fullscreen after F11, its picture scaled by the X server (full); asked for, they put every
+# fullscreen after F11, its picture scaled (full; bench/scaled_load.sh has the whole cost of
+# the scaling, the X server's included); asked for, they put every
 # phase of the run on that screen and desktop. The wayland phase plays the shipped game on
 # weston (kiosk shell, software rendering) running on the same Xvfb, the game with DISPLAY
 # unset: side by side with play, it compares Wayland with a bare X server.

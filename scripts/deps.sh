@@ -19,7 +19,7 @@ test=(
   xvfb xdotool imagemagick x11-utils libxtst-dev
   libxdamage-dev  # the frames counted from outside by the server's damage
   openbox wmctrl weston sway  # the end-to-end runs under a window manager and on Wayland
-  x11-xserver-utils  # xrandr: the screen's last output taken away under the game
+  x11-xserver-utils  # xrandr: the screen's last output taken away under the game; xrdb: the desktop's scale
   desktop-file-utils
   lintian appstream mandoc groff-base file
 )

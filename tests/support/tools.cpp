@@ -21,6 +21,7 @@ std::string debianPackage(const std::string& tool)
         {"xprop", "x11-utils"},
         {"xmessage", "x11-utils"},
         {"xrandr", "x11-xserver-utils"},
+        {"xrdb", "x11-xserver-utils"},
         {"openbox", "openbox"},
         {"wmctrl", "wmctrl"},
         {"weston", "weston"},

@@ -33,6 +33,8 @@ public:
     void close(unsigned long window) const;     // the close request of its title bar
     void move(unsigned long window, int x, int y) const;
 
+    pid_t pid() const { return openbox_.pid(); }  // openbox's process, for a test that kills it
+
 private:
     void tool(const std::vector<std::string>& argv) const;  // throws when it fails
     const XServer* x_;

@@ -162,9 +162,15 @@ LRESULT CALLBACK DemoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER:
         InvalidateRect(window, nullptr, FALSE);
         break;
-    case WM_PAINT:
+    case WM_PAINT: {
+        RECT client;
+        if (GetClientRect(window, &client)) {
+            demoRecord.clientWidth = static_cast<int>(client.right - client.left);
+            demoRecord.clientHeight = static_cast<int>(client.bottom - client.top);
+        }
         paint(window);
         break;
+    }
     case WM_KEYDOWN:
         if (wParam == 'R') demoRecord.color = RGB(255, 0, 0);
         if (wParam == 'G') demoRecord.color = RGB(0, 255, 0);
@@ -216,6 +222,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    std::printf("frames=%d lastKey=%d\n", demoRecord.frames.load(), demoRecord.lastKey.load());
+    std::printf("frames=%d lastKey=%d client=%dx%d\n", demoRecord.frames.load(), demoRecord.lastKey.load(),
+                demoRecord.clientWidth.load(), demoRecord.clientHeight.load());
     return static_cast<int>(message.wParam);
 }

@@ -28,6 +28,8 @@ struct DemoRecord {
     std::atomic<HWND> window{nullptr};
     std::atomic<int> frames{0};
     std::atomic<int> lastKey{0};
+    std::atomic<int> clientWidth{0};  // what GetClientRect said at the last paint
+    std::atomic<int> clientHeight{0};
     std::atomic<COLORREF> color{DEMO_START_COLOR};
     std::atomic<bool> destroyed{false};
     std::atomic<bool> stopWorkers{false};  // lets its threads end when it ran in-process

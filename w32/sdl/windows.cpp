@@ -3,6 +3,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,20 +101,77 @@ void stopScaled(SdlWindow& record)
     record.scaledSurface = nullptr;
 }
 
-// The picture scaled to the fullscreen window, at the size the window had; false where the
-// display cannot scale it (it then stays at the window's corner, as in any larger window).
-bool startScaled(SdlWindow& record)
+// The client area the game sees of a window whose picture is scaled: fullscreen the size it asked
+// for, whatever the window was before (tiled, maximised, resized); in a window at a scale above 1
+// the window's size over the scale. 0 x 0: the picture is not scaled.
+struct Logical {
+    int width;
+    int height;
+    bool fill;
+};
+
+Logical logicalSize(const SdlWindow& record, int width, int height, bool fullscreen)
 {
-    const int width = record.windowedWidth;
-    const int height = record.windowedHeight;
-    record.scaledSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (fullscreen) return {record.designWidth, record.designHeight, true};
+    if (record.scale <= 1) return {0, 0, false};
+    return {std::max(1, static_cast<int>(std::lround(width / record.scale))),
+            std::max(1, static_cast<int>(std::lround(height / record.scale))), false};
+}
+
+// The picture scaled with that client area; false where the display cannot scale it (it then
+// stays at the window's corner, as in any larger window).
+bool startScaled(SdlWindow& record, const Logical& logical)
+{
+    record.scaledSurface = SDL_CreateRGBSurfaceWithFormat(0, logical.width, logical.height, 32, SDL_PIXELFORMAT_RGB888);
     if (record.scaledSurface == nullptr) return false;
-    if (!startX11Scaled(*record.x11, width, height)) {
+    if (!startX11Scaled(*record.x11, logical.width, logical.height, logical.fill, record.scale)) {
         SDL_FreeSurface(record.scaledSurface);
         record.scaledSurface = nullptr;
         return false;
     }
+    record.scaledToFill = logical.fill;
     return true;
+}
+
+// The picture scaled as the window's size and state now ask.
+void settleScaled(SdlWindow& record)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(record.window, &width, &height);
+    noteX11Size(*record.x11, width, height);
+    const Logical wanted = logicalSize(record, width, height, x11IsFullscreen(*record.x11));
+    if (scaled(record) && wanted.width == record.scaledSurface->w && wanted.height == record.scaledSurface->h &&
+        wanted.fill == record.scaledToFill)
+        return;
+    stopScaled(record);
+    if (wanted.width > 0) startScaled(record, wanted);
+}
+
+// At a scale above 1 the window is made that much bigger, its picture scaled from the start; where
+// the display cannot scale it, the window stays at scale 1.
+void applyDesktopScale(SdlWindow& record, bool useDefaultPosition, int x, int y)
+{
+    if (record.x11 == nullptr) return;
+    const double scale = x11DesktopScale(*record.x11);
+    if (scale <= 1) return;
+    record.scale = scale;
+    if (!startScaled(record, {record.designWidth, record.designHeight, false})) {
+        record.scale = 1;
+        return;
+    }
+    const int width = static_cast<int>(std::lround(record.designWidth * scale));
+    const int height = static_cast<int>(std::lround(record.designHeight * scale));
+    SDL_SetWindowSize(record.window, width, height);
+    // Placed as the desktop would place the window of its new size; a position asked for is scaled.
+    if (useDefaultPosition) {
+        SDL_SetWindowPosition(record.window, static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                              static_cast<int>(SDL_WINDOWPOS_CENTERED));
+    } else {
+        SDL_SetWindowPosition(record.window, static_cast<int>(std::lround(x * scale)),
+                              static_cast<int>(std::lround(y * scale)));
+    }
+    noteX11Size(*record.x11, width, height);
 }
 
 // The present of a window SDL gives no surface: converted by us, or the end of the game.
@@ -171,7 +229,8 @@ std::uint32_t makeWaylandWindow(SdlDisplay& display, const char* title, int widt
         return 0;
     }
     auto record = std::make_unique<SdlWindow>();
-    *record = {waylandWindowId(*window), nullptr, nullptr, window, NOTHING_SHOWN, nullptr, nullptr, width, height, false};
+    *record = {waylandWindowId(*window), nullptr, nullptr, window, NOTHING_SHOWN, nullptr, width, height, 1, nullptr,
+               false, false};
     display.windows.push_back(std::move(record));
     return display.windows.back()->id;
 }
@@ -192,8 +251,10 @@ std::uint32_t platformCreateWindow(const char* title, bool useDefaultPosition, i
     if (window == nullptr) return cannotMake(failure);
     auto record = std::make_unique<SdlWindow>();
     *record = {
-        SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, nullptr, width, height, false};
+        SDL_GetWindowID(window), window, nullptr, nullptr, NOTHING_SHOWN, nullptr, width, height, 1, nullptr, false,
+        false};
     record->x11 = openX11Window(record->window, width, height, &display->blocks, &display->x11);
+    applyDesktopScale(*record, useDefaultPosition, x, y);
     display->windows.push_back(std::move(record));
     return display->windows.back()->id;
 }
@@ -387,7 +448,9 @@ bool putBack(SdlWindow& record, const X11Area& area)
 {
     if (!record.presented) return false;
     if (scaled(record)) {
-        reputX11Scaled(*record.x11);
+        // The whole picture again, scaled: its scaled copy is written anew for every frame.
+        catchUp(record);
+        presentX11Scaled(*record.x11, pixelsOf(record.scaledSurface));
         return true;
     }
     if (record.shown.block != NO_BLOCK) return reputX11Block(*record.x11, record.shown.block, record.shown.frame, area);
@@ -420,18 +483,7 @@ void noteWindowChange(std::uint32_t id)
     // Only a window on X11 is ever scaled.
     SdlWindow* record = find(id);
     if (record == nullptr || record->x11 == nullptr) return;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(record->window, &width, &height);
-    noteX11Size(*record->x11, width, height);
-    const bool fullscreen = x11IsFullscreen(*record->x11);
-    if (fullscreen && !scaled(*record)) {
-        startScaled(*record);
-    } else if (!fullscreen) {
-        stopScaled(*record);
-        record->windowedWidth = width;
-        record->windowedHeight = height;
-    }
+    settleScaled(*record);
 }
 
 void settleWaylandWindows()
@@ -448,11 +500,25 @@ void settleWaylandWindows()
 
 void toggleFullscreen(std::uint32_t id)
 {
+    // Keys with no window: the keyboard's focus is nobody's (the pointer's, as a server without a
+    // window manager, or one whose manager died, leaves it); the key went to the window shown last.
     SdlWindow* record = find(id);
+    if (id == 0 && sdlDisplay() != nullptr) {
+        for (const auto& shown : sdlDisplay()->windows) {
+            if ((SDL_GetWindowFlags(shown->window) & SDL_WINDOW_SHOWN) != 0) record = shown.get();
+        }
+    }
     if (record == nullptr) return;
     if (record->x11 != nullptr) {
-        // Asked of the window manager, which also tells when it goes fullscreen by itself.
-        requestX11Fullscreen(*record->x11, !x11IsFullscreen(*record->x11));
+        // Asked of the window manager, which also tells when it goes fullscreen by itself; where
+        // none runs, the window is sized to its monitor and back by us.
+        const int index = std::max(0, SDL_GetWindowDisplayIndex(record->window));
+        SDL_Rect bounds = {0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(index, &bounds) != 0) SDL_GetWindowSize(record->window, &bounds.w, &bounds.h);
+        const int width = static_cast<int>(std::lround(record->designWidth * record->scale));
+        const int height = static_cast<int>(std::lround(record->designHeight * record->scale));
+        requestX11Fullscreen(*record->x11, !x11IsFullscreen(*record->x11), {bounds.x, bounds.y, bounds.w, bounds.h},
+                             width, height);
         return;
     }
     if (record->wayland != nullptr) {

@@ -21,16 +21,23 @@ struct SdlWindow {
     SDL_Surface* shadow;     // a 32-bit XRGB stand-in for a window surface of another format,
                              // converted at present; where SDL gives no surface (a 30-bit X
                              // visual), the client area itself. Null until needed.
-    // While the window is fullscreen and its picture scaled: the client area the game sees, the
-    // size it had as a window, in a surface of its own.
+    // The client area the game asked for, which it keeps seeing fullscreen and at every scale.
+    int designWidth;
+    int designHeight;
+    // The desktop's scale the window is shown at (1: unscaled); above 1 only where the display
+    // can scale its picture.
+    double scale;
+    // While the picture is scaled (fullscreen, or at a scale above 1): the client area the game
+    // sees, in a surface of its own.
     SDL_Surface* scaledSurface;
-    int windowedWidth;
-    int windowedHeight;
-    bool presented;  // a frame reached it: what is uncovered can be put back from the last one
+    bool scaledToFill;  // the scaled picture fills the window (fullscreen), rather than at its corner
+    bool presented;     // a frame reached it: what is uncovered can be put back from the last one
 };
 
-// The window's size or state changed (SDL_WINDOWEVENT_SIZE_CHANGED): a window the window
-// manager now shows fullscreen gets its picture scaled, and one it no longer does, not.
+// The window's size or state changed (SDL_WINDOWEVENT_SIZE_CHANGED): a window now shown
+// fullscreen gets its picture scaled to fill it, one no longer fullscreen is scaled at the
+// desktop's scale again (or not at all at scale 1), and a resized one at a scale above 1 shows a
+// client area of its new size over the scale.
 void noteWindowChange(std::uint32_t id);
 // F11 or Alt+Enter: fullscreen, or back to a window.
 void toggleFullscreen(std::uint32_t id);

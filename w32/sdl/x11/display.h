@@ -34,6 +34,7 @@ struct X11Display {
     X11Put puts[X11_PUTS_IN_FLIGHT];  // oldest first
     int putCount;
     X11LateErrors late;  // the puts' errors, which come after them
+    double desktopScale;  // read when the record is made
 };
 
 struct X11Converted;
@@ -42,7 +43,7 @@ struct X11Window {
     X11Display* display;
     Window window;
     GC gc;             // for the straight present; made at the first
-    X11Scaler scaler;  // while fullscreen: the picture scaled to the window (pixmap 0: not scaled)
+    X11Scaler scaler;  // while scaled: fullscreen, or at the desktop's scale
     int width;         // the window's size, which the scaled picture fills
     int height;
     X11Converted* converted;  // where SDL gives the window no surface; null until needed
@@ -50,6 +51,13 @@ struct X11Window {
     Visual* visual;           // the window's visual and depth, read at the first block made
     int depth;
     bool lackedBlock;  // a back buffer was asked for while every block was still read by the server
+    // Where the window was before it went fullscreen (its client area, on the root), for the way
+    // back where no window manager restores it.
+    bool windowedKnown;
+    int windowedX;
+    int windowedY;
+    int windowedWidth;
+    int windowedHeight;
 };
 
 }  // namespace w32

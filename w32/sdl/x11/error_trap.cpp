@@ -24,9 +24,11 @@ bool isLate(const X11LateErrors* late, Display* display, unsigned long serial)
 
 int noteError(Display* display, XErrorEvent* error)
 {
-    X11ErrorTrap* open = handling.open;
-    if (open != nullptr && display == open->display && error->serial >= open->firstSerial) {
-        if (open->errorCode == 0) open->errorCode = error->error_code;
+    // The innermost open trap its request was made in.
+    X11ErrorTrap* trap = handling.open;
+    while (trap != nullptr && !(display == trap->display && error->serial >= trap->firstSerial)) trap = trap->outer;
+    if (trap != nullptr) {
+        if (trap->errorCode == 0) trap->errorCode = error->error_code;
         return 0;
     }
     if (X11LateErrors* late = handling.late; isLate(late, display, error->serial)) {
@@ -52,7 +54,7 @@ void setHandler()
 
 void openTrap(X11ErrorTrap* trap, Display* display)
 {
-    *trap = {display, NextRequest(display), 0};
+    *trap = {display, NextRequest(display), 0, handling.open};
     setHandler();
     handling.open = trap;
 }
@@ -60,7 +62,7 @@ void openTrap(X11ErrorTrap* trap, Display* display)
 int closeTrap(X11ErrorTrap* trap)
 {
     XSync(trap->display, False);
-    handling.open = nullptr;
+    handling.open = trap->outer;
     return trap->errorCode;
 }
 

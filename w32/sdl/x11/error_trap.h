@@ -1,7 +1,8 @@
 // The one X error trap. Xlib hands every error to one process-wide handler, so one trap is
 // the truth: the errors of the requests made inside it are caught and told, as are those of
 // the requests whose errors are checked later (by serial, once they come), and those of any
-// other request go on to whichever handler was set before.
+// other request go on to whichever handler was set before. A trap opened inside another (a
+// shared image made during a present) catches its own requests' errors; the outer one the rest.
 #pragma once
 #include <X11/Xlib.h>
 
@@ -13,6 +14,7 @@ struct X11ErrorTrap {
     Display* display;
     unsigned long firstSerial;  // the first request made inside the trap
     int errorCode;              // of the first caught error; 0: none
+    X11ErrorTrap* outer;  // the trap open when this one opened, or null
 };
 
 void openTrap(X11ErrorTrap* trap, Display* display);

@@ -154,13 +154,23 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
     // A server that cannot read the block (it was detached under us, say) answers with an error,
     // later: the frames after it then go the surface's way.
     X11Scaler& scaler = window.scaler;
-    if (scaler.pixmap != 0) {
-        putBlock(window, block, scaler.pixmap, scaler.gc, frame.sourceX, frame.sourceY, 0, 0, frame.width, frame.height,
-                 [&] { compositeScaled(display.display, scaler, window.width, window.height); });
-    } else {
-        putBlock(window, block, window.window, window.gc, frame.sourceX, frame.sourceY, 0, 0, frame.width, frame.height,
-                 [] {});
+    if (isScaling(scaler)) {
+        // Scaled, the frame is read while it is scaled (into our own image or by the server), and
+        // waited for: the scaled picture is one image, written anew for every frame.
+        XImage* image = display.images[block].image;
+        const int error = trapX11Errors(display.display, [&] {
+            presentScaled(display.display, window.window, window.gc, scaler,
+                          {frame.pixels, frame.pitch, frame.sourceX, frame.sourceY, frame.width, frame.height, image},
+                          window.width, window.height);
+        });
+        if (error != 0) {
+            display.blocks->refused = true;
+            return false;
+        }
+        return true;
     }
+    putBlock(window, block, window.window, window.gc, frame.sourceX, frame.sourceY, 0, 0, frame.width, frame.height,
+             [] {});
     // A back buffer kept beyond the paint may be drawn into at once: it is read before that.
     // The game's own are made anew for every frame and never wait here.
     if (display.blocks->block[block].taken) {
@@ -193,15 +203,6 @@ bool reputX11Block(X11Window& window, int block, const SharedFrame& frame, const
     if (left >= right || top >= bottom) return true;  // nothing of the frame there
     return putBlock(window, block, window.window, window.gc, frame.sourceX + left, frame.sourceY + top, left, top,
                     right - left, bottom - top, [] {});
-}
-
-void reputX11Scaled(X11Window& window)
-{
-    X11Display& display = *window.display;
-    if (window.scaler.pixmap == 0 || !roomForLateRequests(display.late)) return;
-    const unsigned long first = NextRequest(display.display);
-    compositeScaled(display.display, window.scaler, window.width, window.height);
-    noteLateRequests(display.late, first);
 }
 
 }  // namespace w32

@@ -1,10 +1,17 @@
-// The scaled picture of a fullscreen window on X.
+// The scaled picture of a window on X, and fullscreen with or without a window manager.
 #include "x11/scale.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "x11/error_trap.h"
 #include "x11/visual.h"
 
 namespace w32 {
@@ -20,6 +27,197 @@ bool hasRender(Display* display)
     int event = 0;
     int error = 0;
     return XRenderQueryExtension(display, &event, &error) == True;
+}
+
+// The atoms of a window's property of type ATOM; empty when it has none.
+std::vector<Atom> atomsOf(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+            Success ||
+        data == nullptr)
+        return atoms;
+    if (type == XA_ATOM && format == 32) {
+        const auto* values = reinterpret_cast<const Atom*>(data);
+        atoms.assign(values, values + count);
+    }
+    XFree(data);
+    return atoms;
+}
+
+// The window a property of type WINDOW names; None when there is none.
+Window windowIn(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) !=
+            Success ||
+        data == nullptr)
+        return None;
+    const Window named =
+        type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<const Window*>(data) : None;
+    XFree(data);
+    return named;
+}
+
+XTransform scaleTransform(double x, double y)
+{
+    return {{{XDoubleToFixed(x), 0, 0}, {0, XDoubleToFixed(y), 0}, {0, 0, XDoubleToFixed(1.0)}}};
+}
+
+// Destination pixels to source pixels: the inverse of the scale from `from` to `to`.
+void setScale(Display* display, Picture picture, int fromWidth, int fromHeight, int toWidth, int toHeight,
+              const char* filter)
+{
+    XTransform transform =
+        scaleTransform(static_cast<double>(fromWidth) / toWidth, static_cast<double>(fromHeight) / toHeight);
+    XRenderSetPictureTransform(display, picture, &transform);
+    XRenderSetPictureFilter(display, picture, const_cast<char*>(filter), nullptr, 0);
+}
+
+void dropLarger(Display* display, X11Scaler& scaler)
+{
+    if (scaler.larger == 0) return;
+    XRenderFreePicture(display, scaler.largerPicture);
+    XFreePixmap(display, scaler.larger);
+    scaler.larger = 0;
+    scaler.largerPicture = 0;
+    scaler.factor = 0;
+}
+
+void dropOurs(Display* display, X11Scaler& scaler)
+{
+    dropSharedImage(display, &scaler.image);
+    delete scaler.sharp;
+    scaler.sharp = nullptr;
+}
+
+bool holdsOurRows(const XImage& image, int width)
+{
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
+           image.green_mask == 0xFF00 && image.blue_mask == 0xFF && image.bytes_per_line == width * 4;
+}
+
+// Our own scale into a shared image of the place's size; false where it cannot be had.
+bool prepareOurs(Display* display, X11Scaler& scaler, const ScaledPlace& place)
+{
+    if (!scaler.ourRows || scaler.imageRefused) return false;
+    if (!makeSharedImage(display, scaler.visual, 24, place.width, place.height, holdsOurRows, &scaler.image)) {
+        scaler.imageRefused = true;
+        return false;
+    }
+    scaler.sharp = new SharpScaler{};
+    prepareSharp(scaler.sharp, scaler.width, scaler.height, place.width, place.height);
+    return true;
+}
+
+// The two passes: the larger pixmap at the next whole multiple, nearest into it, bilinear from it.
+void prepareTwoPass(Display* display, Window window, X11Scaler& scaler, const ScaledPlace& place)
+{
+    const double ratio =
+        std::max(static_cast<double>(place.width) / scaler.width, static_cast<double>(place.height) / scaler.height);
+    const int factor = std::max(1, static_cast<int>(std::ceil(ratio - 1e-9)));
+    scaler.larger = XCreatePixmap(display, window, static_cast<unsigned>(scaler.width * factor),
+                                  static_cast<unsigned>(scaler.height * factor), 24);
+    XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardRGB24);
+    scaler.largerPicture = XRenderCreatePicture(display, scaler.larger, format, 0, nullptr);
+    scaler.factor = factor;
+    setScale(display, scaler.source, scaler.width, scaler.height, scaler.width * factor, scaler.height * factor,
+             FilterNearest);
+    setScale(display, scaler.largerPicture, scaler.width * factor, scaler.height * factor, place.width, place.height,
+             FilterBilinear);
+}
+
+ScaleWay wayFor(const X11Scaler& scaler, const ScaledPlace& place)
+{
+    switch (scaler.choice) {
+    case ScaleChoice::nearest:
+        return ScaleWay::nearest;
+    case ScaleChoice::bilinear:
+        return ScaleWay::bilinear;
+    case ScaleChoice::twoPass:
+        return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::twoPass;
+    case ScaleChoice::ours:
+        return ScaleWay::ours;
+    case ScaleChoice::best:
+        break;
+    }
+    // Ours at every ratio: the server then only copies the scaled picture, where its own scale
+    // costs it two to four times that even by nearest (docs/benchmark.md).
+    return ScaleWay::ours;
+}
+
+// Where our own scale cannot be had: the server's crisp way for the ratio.
+ScaleWay serversWayFor(const X11Scaler& scaler, const ScaledPlace& place)
+{
+    return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::twoPass;
+}
+
+// The picture's new place: its way of scaling set up, the bars cleared to the black background.
+void moveTo(Display* display, Window window, X11Scaler& scaler, const ScaledPlace& place, int windowWidth,
+            int windowHeight)
+{
+    dropLarger(display, scaler);
+    dropOurs(display, scaler);
+    scaler.way = wayFor(scaler, place);
+    if (scaler.way == ScaleWay::ours && !prepareOurs(display, scaler, place)) scaler.way = serversWayFor(scaler, place);
+    switch (scaler.way) {
+    case ScaleWay::nearest:
+        setScale(display, scaler.source, scaler.width, scaler.height, place.width, place.height, FilterNearest);
+        break;
+    case ScaleWay::bilinear:
+        setScale(display, scaler.source, scaler.width, scaler.height, place.width, place.height, FilterBilinear);
+        break;
+    case ScaleWay::twoPass:
+        prepareTwoPass(display, window, scaler, place);
+        break;
+    case ScaleWay::ours:
+        break;
+    }
+    scaler.place = place;
+    scaler.windowWidth = windowWidth;
+    scaler.windowHeight = windowHeight;
+    // The bars: beside the picture, or above and below it (width or height 0 would clear to the edge).
+    const int right = place.x + place.width;
+    const int bottom = place.y + place.height;
+    const auto bar = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0)
+            XClearArea(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+    };
+    bar(0, 0, place.x, windowHeight);
+    bar(right, 0, windowWidth - right, windowHeight);
+    bar(place.x, 0, place.width, place.y);
+    bar(place.x, bottom, place.width, windowHeight - bottom);
+}
+
+// The frame into the pixmap the server scales from.
+void putIntoPixmap(Display* display, X11Scaler& scaler, const ScaledFrame& frame)
+{
+    const auto width = static_cast<unsigned>(scaler.width);
+    const auto height = static_cast<unsigned>(scaler.height);
+    if (frame.shared != nullptr) {
+        XShmPutImage(display, scaler.pixmap, scaler.gc, frame.shared, frame.sourceX, frame.sourceY, 0, 0, width, height,
+                     False);
+        return;
+    }
+    const std::uint32_t* corner =
+        frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY) * frame.pitch + frame.sourceX;
+    XImage* image =
+        XCreateImage(display, scaler.visual, static_cast<unsigned>(scaler.depth), ZPixmap, 0,
+                     reinterpret_cast<char*>(const_cast<std::uint32_t*>(corner)), width, height, 32, frame.pitch * 4);
+    if (image == nullptr) return;
+    image->byte_order = LSBFirst;  // our words, in this machine's order
+    if (image->bits_per_pixel == 32) XPutImage(display, scaler.pixmap, scaler.gc, image, 0, 0, 0, 0, width, height);
+    image->data = nullptr;  // our pixels are not Xlib's to free
+    XDestroyImage(image);
 }
 
 }  // namespace
@@ -40,26 +238,34 @@ ScaledPlace scaledPlace(int width, int height, int windowWidth, int windowHeight
     return {(windowWidth - placedWidth) / 2, (windowHeight - placedHeight) / 2, placedWidth, placedHeight};
 }
 
+ScaledPlace placeAtScale(int width, int height, double scale)
+{
+    return {0, 0, std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+bool isWholeRatio(int width, int height, const ScaledPlace& place)
+{
+    if (width <= 0 || height <= 0 || place.width % width != 0 || place.height % height != 0) return false;
+    return place.width / width == place.height / height;
+}
+
+ScaleChoice scaleChoiceOf(const char* value)
+{
+    if (value == nullptr) return ScaleChoice::best;
+    const std::string said = value;
+    if (said == "nearest") return ScaleChoice::nearest;
+    if (said == "bilinear") return ScaleChoice::bilinear;
+    if (said == "two-pass") return ScaleChoice::twoPass;
+    if (said == "ours") return ScaleChoice::ours;
+    return ScaleChoice::best;
+}
+
 bool windowManagerShowsFullscreen(Display* display, Window window)
 {
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const std::vector<Atom> states = atomsOf(display, window, XInternAtom(display, "_NET_WM_STATE", False));
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-            Success ||
-        data == nullptr)
-        return false;
-    bool found = false;
-    if (type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        found = std::find(atoms, atoms + count, fullscreen) != atoms + count;
-    }
-    XFree(data);
-    return found;
+    return std::find(states.begin(), states.end(), fullscreen) != states.end();
 }
 
 void askWindowManagerForFullscreen(Display* display, Window window, bool fullscreen)
@@ -76,7 +282,36 @@ void askWindowManagerForFullscreen(Display* display, Window window, bool fullscr
     XFlush(display);
 }
 
-bool startScaling(Display* display, Window window, int width, int height, X11Scaler* scaler)
+bool windowManagerRuns(Display* display, int screen)
+{
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) return true;
+    // A manager of the older kind names a window of its own on the root, which names itself.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = windowIn(display, RootWindow(display, screen), check);
+    if (named == None) return false;
+    Window itself = None;
+    // Left behind by a manager that is gone, the window is gone too: an error, caught.
+    trapX11Errors(display, [&] { itself = windowIn(display, named, check); });
+    return itself == named;
+}
+
+void markFullscreen(Display* display, Window window, bool fullscreen)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom atom = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    std::vector<Atom> states = atomsOf(display, window, property);
+    states.erase(std::remove(states.begin(), states.end(), atom), states.end());
+    if (fullscreen) states.push_back(atom);
+    if (states.empty()) {
+        XDeleteProperty(display, window, property);
+    } else {
+        XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    }
+}
+
+bool startScaling(Display* display, Window window, int width, int height, bool fill, double scale, X11Scaler* scaler)
 {
     *scaler = {};
     if (width <= 0 || height <= 0 || !hasRender(display)) return false;
@@ -94,57 +329,72 @@ bool startScaling(Display* display, Window window, int width, int height, X11Sca
     } else if (attributes.depth != 24 || visual.red_mask != 0xFF0000 || visual.green_mask != 0xFF00 ||
                visual.blue_mask != 0xFF) {
         return false;
+    } else {
+        scaler->ourRows = true;
     }
     scaler->pixmap = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height), 24);
     scaler->gc = XCreateGC(display, scaler->pixmap, 0, nullptr);
     scaler->source = XRenderCreatePicture(display, scaler->pixmap, frameFormat, 0, nullptr);
     scaler->target = XRenderCreatePicture(display, window, format, 0, nullptr);
-    const XRenderColor opaqueBlack = {0, 0, 0, 0xFFFF};
-    scaler->black = XRenderCreateSolidFill(display, &opaqueBlack);
-    XRenderSetPictureFilter(display, scaler->source, const_cast<char*>(FilterBilinear), nullptr, 0);
     scaler->visual = attributes.visual;
     scaler->depth = 24;
     scaler->width = width;
     scaler->height = height;
+    scaler->fill = fill;
+    scaler->scale = scale;
+    scaler->choice = scaleChoiceOf(std::getenv("VORLAPINE_SCALER"));
+    // What is exposed of the window, and what the picture does not cover, is black.
+    XSetWindowBackground(display, window, 0);
     return true;
 }
 
-void stopScaling(Display* display, X11Scaler* scaler)
+void stopScaling(Display* display, Window window, X11Scaler* scaler)
 {
     if (scaler->pixmap == 0) return;
-    XRenderFreePicture(display, scaler->black);
+    dropLarger(display, *scaler);
+    dropOurs(display, *scaler);
     XRenderFreePicture(display, scaler->target);
     XRenderFreePicture(display, scaler->source);
     XFreeGC(display, scaler->gc);
     XFreePixmap(display, scaler->pixmap);
+    // As SDL made it: the server leaves the window's pixels as they are.
+    XSetWindowBackgroundPixmap(display, window, None);
     *scaler = {};
 }
 
-void compositeScaled(Display* display, X11Scaler& scaler, int windowWidth, int windowHeight)
+bool isScaling(const X11Scaler& scaler) { return scaler.pixmap != 0; }
+
+void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scaler, const ScaledFrame& frame,
+                   int windowWidth, int windowHeight)
 {
-    const ScaledPlace place = scaledPlace(scaler.width, scaler.height, windowWidth, windowHeight);
-    if (place.width != scaler.place.width || place.height != scaler.place.height) {
-        // Destination pixels to source pixels: the inverse of the scale.
-        XTransform transform = {{{XDoubleToFixed(static_cast<double>(scaler.width) / place.width), 0, 0},
-                                 {0, XDoubleToFixed(static_cast<double>(scaler.height) / place.height), 0},
-                                 {0, 0, XDoubleToFixed(1.0)}}};
-        XRenderSetPictureTransform(display, scaler.source, &transform);
+    // A frame of a size the picture no longer has (drawn before a resize) would be read past its end.
+    if (frame.width != scaler.width || frame.height != scaler.height) return;
+    const ScaledPlace place = scaler.fill ? scaledPlace(scaler.width, scaler.height, windowWidth, windowHeight)
+                                          : placeAtScale(scaler.width, scaler.height, scaler.scale);
+    if (place.x != scaler.place.x || place.y != scaler.place.y || place.width != scaler.place.width ||
+        place.height != scaler.place.height || windowWidth != scaler.windowWidth || windowHeight != scaler.windowHeight)
+        moveTo(display, window, scaler, place, windowWidth, windowHeight);
+    const auto width = static_cast<unsigned>(place.width);
+    const auto height = static_cast<unsigned>(place.height);
+    if (scaler.way == ScaleWay::ours) {
+        const std::uint32_t* corner =
+            frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY) * frame.pitch + frame.sourceX;
+        auto* target = reinterpret_cast<std::uint32_t*>(scaler.image.image->data);
+        scaleSharp(*scaler.sharp, corner, frame.pitch, target, place.width);
+        XShmPutImage(display, window, windowGc, scaler.image.image, 0, 0, place.x, place.y, width, height, False);
+        return;
     }
-    scaler.place = place;
-    XRenderComposite(display, PictOpSrc, scaler.source, None, scaler.target, 0, 0, 0, 0, place.x, place.y,
-                     static_cast<unsigned>(place.width), static_cast<unsigned>(place.height));
-    // The bars: beside the picture, or above and below it.
-    const int right = place.x + place.width;
-    const int bottom = place.y + place.height;
-    const auto bar = [&](int x, int y, int w, int h) {
-        if (w > 0 && h > 0)
-            XRenderComposite(display, PictOpSrc, scaler.black, None, scaler.target, 0, 0, 0, 0, x, y,
-                             static_cast<unsigned>(w), static_cast<unsigned>(h));
-    };
-    bar(0, 0, place.x, windowHeight);
-    bar(right, 0, windowWidth - right, windowHeight);
-    bar(place.x, 0, place.width, place.y);
-    bar(place.x, bottom, place.width, windowHeight - bottom);
+    putIntoPixmap(display, scaler, frame);
+    if (scaler.way == ScaleWay::twoPass) {
+        XRenderComposite(display, PictOpSrc, scaler.source, None, scaler.largerPicture, 0, 0, 0, 0, 0, 0,
+                         static_cast<unsigned>(scaler.width * scaler.factor),
+                         static_cast<unsigned>(scaler.height * scaler.factor));
+        XRenderComposite(display, PictOpSrc, scaler.largerPicture, None, scaler.target, 0, 0, 0, 0, place.x, place.y,
+                         width, height);
+        return;
+    }
+    XRenderComposite(display, PictOpSrc, scaler.source, None, scaler.target, 0, 0, 0, 0, place.x, place.y, width,
+                     height);
 }
 
 }  // namespace w32

@@ -1,6 +1,7 @@
 // The X11 side of SDL's windows: made from the window SDL made, with the display's record at
-// the first; the title, the bounded map, the fullscreen the window manager grants, the picture
-// scaled then, and the frames converted for a visual SDL has no surface for.
+// the first; the title, the bounded map, fullscreen (the window manager's, or ours where none
+// runs), the picture scaled at the desktop's scale and fullscreen, and the frames converted for a
+// visual SDL has no surface for.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "x11/converted.h"
+#include "x11/desktop_scale.h"
 #include "x11/display.h"
 #include "x11/events.h"
 #include "x11/map.h"
@@ -22,14 +24,15 @@ X11Window* openX11Window(SDL_Window* window, int width, int height, BlockPool* b
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
     if (*display == nullptr) {
         blocks->capacity = X11_SHARED_BLOCKS;
-        *display = new X11Display{info.info.x11.display, blocks, {}, {}, {}, 0, {}, 0, {}};
+        *display = new X11Display{info.info.x11.display, blocks, {}, {}, {}, 0, {}, 0, {},
+                                  x11DesktopScale(info.info.x11.display)};
         watchLateErrors(&(*display)->late, info.info.x11.display);
         // Floods of X events are cut down inside SDL's own loop.
         boundX11Queue(info.info.x11.display);
         watchX11Events(**display);
     }
-    auto* made =
-        new X11Window{*display, info.info.x11.window, nullptr, {}, width, height, nullptr, {}, nullptr, 0, false};
+    auto* made = new X11Window{*display, info.info.x11.window, nullptr, {}, width, height, nullptr, {}, nullptr, 0,
+                               false, false, 0, 0, 0, 0};
     (*display)->windows.push_back(made);
     setX11Title(*made, SDL_GetWindowTitle(window));
     return made;
@@ -40,7 +43,7 @@ void closeX11Window(X11Window* window)
     if (window == nullptr) return;
     Display* connection = window->display->display;
     stopConverting(window->converted);
-    stopScaling(connection, &window->scaler);
+    stopScaling(connection, window->window, &window->scaler);
     if (window->gc != nullptr) XFreeGC(connection, window->gc);
     std::erase(window->display->windows, window);
     delete window;
@@ -68,43 +71,90 @@ void noteX11Size(X11Window& window, int width, int height)
     window.height = height;
 }
 
+double x11DesktopScale(const X11Window& window) { return window.display->desktopScale; }
+
 bool x11IsFullscreen(const X11Window& window)
 {
     return windowManagerShowsFullscreen(window.display->display, window.window);
 }
 
-void requestX11Fullscreen(X11Window& window, bool fullscreen)
+namespace {
+
+// The window's client area on the root, as it is now.
+bool noteWhereItIs(X11Window& window)
 {
-    askWindowManagerForFullscreen(window.display->display, window.window, fullscreen);
+    Display* display = window.display->display;
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (XGetGeometry(display, window.window, &root, &x, &y, &width, &height, &border, &depth) == 0) return false;
+    Window child = None;
+    if (XTranslateCoordinates(display, window.window, root, 0, 0, &x, &y, &child) == False) return false;
+    window.windowedKnown = true;
+    window.windowedX = x;
+    window.windowedY = y;
+    window.windowedWidth = static_cast<int>(width);
+    window.windowedHeight = static_cast<int>(height);
+    return true;
 }
 
-bool startX11Scaled(X11Window& window, int width, int height)
+}  // namespace
+
+void requestX11Fullscreen(X11Window& window, bool fullscreen, const X11Bounds& screen, int width, int height)
 {
-    return startScaling(window.display->display, window.window, width, height, &window.scaler);
+    Display* display = window.display->display;
+    // The window as it is, for the way back: a window manager that goes away takes its own with it.
+    if (fullscreen) noteWhereItIs(window);
+    if (windowManagerRuns(display, DefaultScreen(display))) {
+        askWindowManagerForFullscreen(display, window.window, fullscreen);
+        return;
+    }
+    // No manager: the window is sized by us, raised above the others, its state ours to say. A
+    // plain configure rather than an override-redirect window: the window stays mapped as it is
+    // (no unmap and map again, which SDL would take for a hide and a show), keeps the keyboard
+    // as it has it, and a manager that starts later finds an ordinary window it can manage (one
+    // with override-redirect it never would).
+    if (fullscreen) {
+        XMoveResizeWindow(display, window.window, screen.x, screen.y, static_cast<unsigned>(screen.width),
+                          static_cast<unsigned>(screen.height));
+        XRaiseWindow(display, window.window);
+    } else if (window.windowedKnown) {
+        XMoveResizeWindow(display, window.window, window.windowedX, window.windowedY,
+                          static_cast<unsigned>(window.windowedWidth), static_cast<unsigned>(window.windowedHeight));
+    } else {
+        XMoveResizeWindow(display, window.window, screen.x, screen.y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+    }
+    markFullscreen(display, window.window, fullscreen);
+    XFlush(display);
 }
 
-void stopX11Scaled(X11Window& window) { stopScaling(window.display->display, &window.scaler); }
+bool startX11Scaled(X11Window& window, int width, int height, bool fill, double scale)
+{
+    return startScaling(window.display->display, window.window, width, height, fill, scale, &window.scaler);
+}
 
-bool isX11Scaled(const X11Window& window) { return window.scaler.pixmap != 0; }
+void stopX11Scaled(X11Window& window) { stopScaling(window.display->display, window.window, &window.scaler); }
+
+bool isX11Scaled(const X11Window& window) { return isScaling(window.scaler); }
 
 void presentX11Scaled(X11Window& window, const Framebuffer& pixels)
 {
     X11Scaler& scaler = window.scaler;
-    if (scaler.pixmap == 0 || pixels.pixels == nullptr) return;
+    if (!isScaling(scaler) || pixels.pixels == nullptr || pixels.width < scaler.width || pixels.height < scaler.height)
+        return;
     Display* display = window.display->display;
-    XImage* image = XCreateImage(display, scaler.visual, static_cast<unsigned>(scaler.depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(pixels.pixels), static_cast<unsigned>(pixels.width),
-                                 static_cast<unsigned>(pixels.height), 32, pixels.pitch * 4);
-    if (image == nullptr) return;
-    image->byte_order = LSBFirst;  // our words, in this machine's order
-    const bool words = image->bits_per_pixel == 32;
-    if (words)
-        XPutImage(display, scaler.pixmap, scaler.gc, image, 0, 0, 0, 0, static_cast<unsigned>(pixels.width),
-                  static_cast<unsigned>(pixels.height));
-    image->data = nullptr;  // our pixels are not Xlib's to free
-    XDestroyImage(image);
-    if (!words) return;
-    compositeScaled(display, scaler, window.width, window.height);
+    if (window.gc == nullptr) {
+        window.gc = XCreateGC(display, window.window, 0, nullptr);
+        if (window.gc == nullptr) return;
+    }
+    presentScaled(display, window.window, window.gc, scaler,
+                  {pixels.pixels, pixels.pitch, 0, 0, scaler.width, scaler.height, nullptr}, window.width,
+                  window.height);
     XSync(display, False);
 }
 

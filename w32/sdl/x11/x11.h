@@ -58,18 +58,30 @@ struct X11Area {
 X11Area takeX11Exposure(X11Window& window);
 // Puts the part back from the frame the window shows from `block`; false when it cannot.
 bool reputX11Block(X11Window& window, int block, const SharedFrame& frame, const X11Area& area);
-// Puts the scaled picture back whole, from the server's copy of the last frame.
-void reputX11Scaled(X11Window& window);
 // Puts the part back from the last converted frame; false when there is none of the window's size.
 bool reputX11Converted(X11Window& window, const X11Area& area);
 
-// --- Fullscreen, scaled by the server ---
+// --- Scaled: at the desktop's scale, and fullscreen ---
 
-// Whether the window manager shows the window fullscreen, and the request to it.
+// The desktop's scale (x11/desktop_scale.h): GDK_SCALE, else Xft.dpi / 96, else 1.
+double x11DesktopScale(const X11Window& window);
+
+// Whether the window is shown fullscreen: the window manager's state of it, or ours where none runs.
 bool x11IsFullscreen(const X11Window& window);
-void requestX11Fullscreen(X11Window& window, bool fullscreen);
-// The picture of width x height scaled to the window; false where the display cannot scale it.
-bool startX11Scaled(X11Window& window, int width, int height);
+// Fullscreen, or back to the window: asked of the window manager where one runs; where none does
+// (or it is gone), the window is sized to `screen` (the monitor's bounds, the window's corner in
+// them) and back to where it was before, or to width x height at the screen's corner when what
+// it was is not known.
+struct X11Bounds {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+void requestX11Fullscreen(X11Window& window, bool fullscreen, const X11Bounds& screen, int width, int height);
+// The picture of width x height scaled to fill the window (fullscreen) or shown `scale` times its
+// size at the window's corner; false where the display cannot scale it.
+bool startX11Scaled(X11Window& window, int width, int height, bool fill, double scale);
 void stopX11Scaled(X11Window& window);
 bool isX11Scaled(const X11Window& window);
 // Puts pixels of our own memory on a scaled window.
