@@ -64,13 +64,7 @@ protected:
         launch.pipes = true;
         demo = std::make_unique<testkit::Process>(launch);
         ASSERT_TRUE(demo->readUntil("ready\n", seconds(10))) << demo->err();
-        testkit::waitFor(
-            [&] {
-                const std::vector<unsigned long> found = server->windows("W32Demo", demo->pid(), true);
-                if (!found.empty()) window = found.front();
-                return window != 0;
-            },
-            seconds(10));
+        window = server->waitForWindow("W32Demo", demo->pid(), seconds(10));
         ASSERT_NE(window, 0u) << "the window never showed";
     }
 

@@ -58,6 +58,19 @@ Environment XServer::environment() const
 
 Outcome XServer::client(const std::vector<std::string>& argv) const { return run(argv, environment(), seconds(20)); }
 
+unsigned long XServer::waitForWindow(const std::string& name, pid_t pid, milliseconds timeout) const
+{
+    unsigned long window = 0;
+    waitFor(
+        [&] {
+            const std::vector<unsigned long> found = windows(name, pid, true);
+            if (!found.empty()) window = found.front();
+            return window != 0;
+        },
+        timeout);
+    return window;
+}
+
 std::vector<unsigned long> XServer::windows(const std::string& name, pid_t pid, bool visibleOnly) const
 {
     // --all: the conditions are ORed otherwise.

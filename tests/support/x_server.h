@@ -32,6 +32,8 @@ public:
 
     // Windows whose name is exactly `name`; pid 0 for any process.
     std::vector<unsigned long> windows(const std::string& name, pid_t pid, bool visibleOnly) const;
+    // The first visible window of `pid` named `name`, once one shows; 0 after the timeout.
+    unsigned long waitForWindow(const std::string& name, pid_t pid, milliseconds timeout) const;
     pid_t windowPid(unsigned long window) const;
     std::pair<int, int> clientSize(unsigned long window) const;
 
