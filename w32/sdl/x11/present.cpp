@@ -159,9 +159,7 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
         // waited for: the scaled picture is one image, written anew for every frame.
         XImage* image = display.images[block].image;
         const int error = trapX11Errors(display.display, [&] {
-            presentScaled(display.display, window.window, window.gc, scaler,
-                          {frame.pixels, frame.pitch, frame.sourceX, frame.sourceY, frame.width, frame.height, image},
-                          window.width, window.height);
+            presentScaled(display.display, window.window, window.gc, scaler, frame, image, window.width, window.height);
         });
         if (error != 0) {
             display.blocks->refused = true;

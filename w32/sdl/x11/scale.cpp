@@ -198,18 +198,23 @@ void moveTo(Display* display, Window window, X11Scaler& scaler, const ScaledPlac
     bar(place.x, bottom, place.width, windowHeight - bottom);
 }
 
+// The frame's top-left pixel.
+const std::uint32_t* cornerOf(const SharedFrame& frame)
+{
+    return frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY) * frame.pitch + frame.sourceX;
+}
+
 // The frame into the pixmap the server scales from.
-void putIntoPixmap(Display* display, X11Scaler& scaler, const ScaledFrame& frame)
+void putIntoPixmap(Display* display, X11Scaler& scaler, const SharedFrame& frame, XImage* shared)
 {
     const auto width = static_cast<unsigned>(scaler.width);
     const auto height = static_cast<unsigned>(scaler.height);
-    if (frame.shared != nullptr) {
-        XShmPutImage(display, scaler.pixmap, scaler.gc, frame.shared, frame.sourceX, frame.sourceY, 0, 0, width, height,
+    if (shared != nullptr) {
+        XShmPutImage(display, scaler.pixmap, scaler.gc, shared, frame.sourceX, frame.sourceY, 0, 0, width, height,
                      False);
         return;
     }
-    const std::uint32_t* corner =
-        frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY) * frame.pitch + frame.sourceX;
+    const std::uint32_t* corner = cornerOf(frame);
     XImage* image =
         XCreateImage(display, scaler.visual, static_cast<unsigned>(scaler.depth), ZPixmap, 0,
                      reinterpret_cast<char*>(const_cast<std::uint32_t*>(corner)), width, height, 32, frame.pitch * 4);
@@ -364,8 +369,8 @@ void stopScaling(Display* display, Window window, X11Scaler* scaler)
 
 bool isScaling(const X11Scaler& scaler) { return scaler.pixmap != 0; }
 
-void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scaler, const ScaledFrame& frame,
-                   int windowWidth, int windowHeight)
+void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scaler, const SharedFrame& frame,
+                   XImage* shared, int windowWidth, int windowHeight)
 {
     // A frame of a size the picture no longer has (drawn before a resize) would be read past its end.
     if (frame.width != scaler.width || frame.height != scaler.height) return;
@@ -377,14 +382,12 @@ void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scal
     const auto width = static_cast<unsigned>(place.width);
     const auto height = static_cast<unsigned>(place.height);
     if (scaler.way == ScaleWay::ours) {
-        const std::uint32_t* corner =
-            frame.pixels + static_cast<std::ptrdiff_t>(frame.sourceY) * frame.pitch + frame.sourceX;
         auto* target = reinterpret_cast<std::uint32_t*>(scaler.image.image->data);
-        scaleSharp(*scaler.sharp, corner, frame.pitch, target, place.width);
+        scaleSharp(*scaler.sharp, cornerOf(frame), frame.pitch, target, place.width);
         XShmPutImage(display, window, windowGc, scaler.image.image, 0, 0, place.x, place.y, width, height, False);
         return;
     }
-    putIntoPixmap(display, scaler, frame);
+    putIntoPixmap(display, scaler, frame, shared);
     if (scaler.way == ScaleWay::twoPass) {
         XRenderComposite(display, PictOpSrc, scaler.source, None, scaler.largerPicture, 0, 0, 0, 0, 0, 0,
                          static_cast<unsigned>(scaler.width * scaler.factor),

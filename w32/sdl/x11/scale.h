@@ -15,6 +15,8 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
 
+#include "platform.h"
+
 #include <cstdint>
 
 #include "x11/sharp_scale.h"
@@ -95,23 +97,11 @@ bool startScaling(Display* display, Window window, int width, int height, bool f
 void stopScaling(Display* display, Window window, X11Scaler* scaler);
 bool isScaling(const X11Scaler& scaler);
 
-// A frame of width x height (the picture's size; another is not put): its top-left at
-// (sourceX, sourceY) of pixels whose rows are `pitch` apart; `shared`, when not null, is the
-// shared image those pixels live in.
-struct ScaledFrame {
-    const std::uint32_t* pixels;
-    int pitch;
-    int sourceX;
-    int sourceY;
-    int width;
-    int height;
-    XImage* shared;
-};
-
-// Puts the frame on the window, scaled to its place in a window of windowWidth x windowHeight
-// (the bars cleared when the place changed). Whoever calls it waits for the server after it
-// (XSync), as for every present.
-void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scaler, const ScaledFrame& frame,
-                   int windowWidth, int windowHeight);
+// Puts the frame (of the picture's size; another is not put) on the window, scaled to its place
+// in a window of windowWidth x windowHeight (the bars cleared when the place changed); `shared`,
+// when not null, is the shared image the frame's pixels live in. Whoever calls it waits for the
+// server after it (XSync), as for every present.
+void presentScaled(Display* display, Window window, GC windowGc, X11Scaler& scaler, const SharedFrame& frame,
+                   XImage* shared, int windowWidth, int windowHeight);
 
 }  // namespace w32

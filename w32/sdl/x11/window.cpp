@@ -24,15 +24,15 @@ X11Window* openX11Window(SDL_Window* window, int width, int height, BlockPool* b
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
     if (*display == nullptr) {
         blocks->capacity = X11_SHARED_BLOCKS;
-        *display = new X11Display{info.info.x11.display, blocks, {}, {}, {}, 0, {}, 0, {},
-                                  x11DesktopScale(info.info.x11.display)};
+        *display = new X11Display{
+            info.info.x11.display, blocks, {}, {}, {}, 0, {}, 0, {}, x11DesktopScale(info.info.x11.display)};
         watchLateErrors(&(*display)->late, info.info.x11.display);
         // Floods of X events are cut down inside SDL's own loop.
         boundX11Queue(info.info.x11.display);
         watchX11Events(**display);
     }
-    auto* made = new X11Window{*display, info.info.x11.window, nullptr, {}, width, height, nullptr, {}, nullptr, 0,
-                               false, false, 0, 0, 0, 0};
+    auto* made = new X11Window{
+        *display, info.info.x11.window, nullptr, {}, width, height, nullptr, {}, nullptr, 0, false, false, 0, 0, 0, 0};
     (*display)->windows.push_back(made);
     setX11Title(*made, SDL_GetWindowTitle(window));
     return made;
@@ -153,7 +153,7 @@ void presentX11Scaled(X11Window& window, const Framebuffer& pixels)
         if (window.gc == nullptr) return;
     }
     presentScaled(display, window.window, window.gc, scaler,
-                  {pixels.pixels, pixels.pitch, 0, 0, scaler.width, scaler.height, nullptr}, window.width,
+                  {pixels.pixels, pixels.pitch, 0, 0, scaler.width, scaler.height}, nullptr, window.width,
                   window.height);
     XSync(display, False);
 }
