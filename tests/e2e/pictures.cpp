@@ -72,15 +72,7 @@ std::string keepPicture(const Image& picture, const std::string& name)
     const std::filesystem::path dir = E2E_SHOTS_DIR;
     std::filesystem::create_directories(dir);
     const std::string ppm = (dir / (name + ".ppm")).string();
-    {
-        std::ofstream out(ppm, std::ios::binary);
-        out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-        for (std::uint32_t pixel : picture.pixels) {
-            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
-                                 static_cast<char>(pixel)};
-            out.write(rgb, 3);
-        }
-    }
+    testkit::writePpm(ppm, picture);
     // ImageMagick's own convert; the PPM stays where it cannot make the PNG.
     const std::string convert = std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
     const std::string png = (dir / (name + ".png")).string();

@@ -78,13 +78,7 @@ protected:
     static std::string keepShot(const Image& picture, const std::string& name)
     {
         const std::string path = "scaled_demo_" + name + ".ppm";
-        std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-        for (std::uint32_t pixel : picture.pixels) {
-            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
-                                 static_cast<char>(pixel)};
-            out.write(rgb, 3);
-        }
+        testkit::writePpm(path, picture);
         return path;
     }
 

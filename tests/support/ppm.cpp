@@ -1,7 +1,8 @@
-// Reading a binary PPM picture.
+// Reading and writing a binary PPM picture.
 #include "ppm.h"
 
 #include <cctype>
+#include <fstream>
 #include <stdexcept>
 
 namespace testkit {
@@ -46,6 +47,17 @@ Image parsePpm(const std::string& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     for (std::size_t i = 0; i < count; ++i, p += 3) image.pixels[i] = (p[0] << 16) | (p[1] << 8) | p[2];
     return image;
+}
+
+bool writePpm(const std::string& path, const Image& picture)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+    for (std::uint32_t pixel : picture.pixels) {
+        const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+        out.write(rgb, 3);
+    }
+    return static_cast<bool>(out);
 }
 
 }  // namespace testkit

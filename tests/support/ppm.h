@@ -1,4 +1,4 @@
-// A picture as the tests read it: a screenshot of ImageMagick's import in binary PPM.
+// A picture as the tests read it (a screenshot of ImageMagick's import in binary PPM) and keep it.
 #pragma once
 
 #include <cstddef>
@@ -20,5 +20,7 @@ struct Image {
 
 // A binary PPM (P6) of 8 bits a sample; throws std::runtime_error on anything else.
 Image parsePpm(const std::string& bytes);
+// Writes the picture as a binary PPM; false when the file cannot be written.
+bool writePpm(const std::string& path, const Image& picture);
 
 }  // namespace testkit
