@@ -62,12 +62,10 @@ void holdBlock(BlockPool& pool, const SharedFrame& frame)
     if (i != NO_BLOCK) ++pool.block[i].held;
 }
 
-bool dropBlock(BlockPool& pool, const SharedFrame& frame)
+void dropBlock(BlockPool& pool, const SharedFrame& frame)
 {
     const int i = blockIndexOf(pool, frame.pixels);
-    if (i == NO_BLOCK) return false;
-    if (pool.block[i].held > 0) --pool.block[i].held;
-    return true;
+    if (i != NO_BLOCK && pool.block[i].held > 0) --pool.block[i].held;
 }
 
 void showBlock(BlockPool& pool, ShownFrame* shown, int block, const SharedFrame& frame)

@@ -47,10 +47,10 @@ int anyFreeBlock(const BlockPool& pool);
 // The bitmap's side: a block taken, given back, whether it is one and still taken.
 bool giveBlock(BlockPool& pool, const std::uint32_t* pixels);
 bool isBlockTaken(const BlockPool& pool, const std::uint32_t* pixels);
-// A frame left in a block keeps it out of use until presented or dropped; false when the frame
-// is in no block of the pool.
+// A frame left in a block keeps it out of use until presented or dropped; a frame in no block of
+// the pool changes nothing.
 void holdBlock(BlockPool& pool, const SharedFrame& frame);
-bool dropBlock(BlockPool& pool, const SharedFrame& frame);
+void dropBlock(BlockPool& pool, const SharedFrame& frame);
 
 // What a window shows straight from a block, while its own pixels (its surface) are behind.
 struct ShownFrame {

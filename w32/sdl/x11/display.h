@@ -33,7 +33,7 @@ struct X11Display {
     int completionType;               // the event type of MIT-SHM's completion; 0 until a block is made
     X11Put puts[X11_PUTS_IN_FLIGHT];  // oldest first
     int putCount;
-    X11LateErrors late;  // the puts' errors, which come after them
+    X11LateErrors late;   // the puts' errors, which come after them
     double desktopScale;  // read when the record is made
 };
 

@@ -14,7 +14,7 @@ struct X11ErrorTrap {
     Display* display;
     unsigned long firstSerial;  // the first request made inside the trap
     int errorCode;              // of the first caught error; 0: none
-    X11ErrorTrap* outer;  // the trap open when this one opened, or null
+    X11ErrorTrap* outer;        // the trap open when this one opened, or null
 };
 
 void openTrap(X11ErrorTrap* trap, Display* display);

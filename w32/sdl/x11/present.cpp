@@ -15,13 +15,6 @@
 namespace w32 {
 namespace {
 
-// 0x00RRGGBB words, rows exactly `width` pixels: the layout of our bitmaps.
-bool holdsOurRows(const XImage& image, int width)
-{
-    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
-           image.green_mask == 0xFF00 && image.blue_mask == 0xFF && image.bytes_per_line == width * 4;
-}
-
 // A new block in the slot, its image attached by the server; false when it cannot be had.
 bool makeBlock(X11Window& window, int slot, int width, int height)
 {
@@ -82,27 +75,18 @@ void takeCompletions(X11Display& display)
         noteX11Completion(display, event);
 }
 
-bool haveGc(X11Window& window)
-{
-    if (window.gc == nullptr) window.gc = XCreateGC(window.display->display, window.window, 0, nullptr);
-    return window.gc != nullptr;
-}
-
-// The part of the block's image at (x, y) put on `target` at (toX, toY) without waiting; the block
-// is busy until the server tells it read it. False when as many puts are on their way as are
+// The part of the block's image at (x, y) put on the window at (toX, toY) without waiting; the
+// block is busy until the server tells it read it. False when as many puts are on their way as are
 // kept count of: the frame is dropped then.
-template <typename Also>
-bool putBlock(X11Window& window, int block, Drawable target, GC gc, int x, int y, int toX, int toY, int width,
-              int height, Also&& also)
+bool putBlock(X11Window& window, int block, int x, int y, int toX, int toY, int width, int height)
 {
     X11Display& display = *window.display;
     if (display.putCount == X11_PUTS_IN_FLIGHT) takeCompletions(display);
     if (display.putCount == X11_PUTS_IN_FLIGHT || !roomForLateRequests(display.late)) return false;
     Display* connection = display.display;
     const unsigned long first = NextRequest(connection);
-    XShmPutImage(connection, target, gc, display.images[block].image, x, y, toX, toY, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height), True);
-    std::forward<Also>(also)();
+    XShmPutImage(connection, window.window, window.gc, display.images[block].image, x, y, toX, toY,
+                 static_cast<unsigned>(width), static_cast<unsigned>(height), True);
     noteLateRequests(display.late, first);
     display.puts[display.putCount++] = {first, block};
     display.blocks->block[block].busy = true;
@@ -110,6 +94,12 @@ bool putBlock(X11Window& window, int block, Drawable target, GC gc, int x, int y
 }
 
 }  // namespace
+
+bool haveGc(X11Window& window)
+{
+    if (window.gc == nullptr) window.gc = XCreateGC(window.display->display, window.window, 0, nullptr);
+    return window.gc != nullptr;
+}
 
 std::uint32_t* takeX11Pixels(X11Window& window, int width, int height)
 {
@@ -167,8 +157,7 @@ bool presentX11Block(X11Window& window, int block, const SharedFrame& frame)
         }
         return true;
     }
-    putBlock(window, block, window.window, window.gc, frame.sourceX, frame.sourceY, 0, 0, frame.width, frame.height,
-             [] {});
+    putBlock(window, block, frame.sourceX, frame.sourceY, 0, 0, frame.width, frame.height);
     // A back buffer kept beyond the paint may be drawn into at once: it is read before that.
     // The game's own are made anew for every frame and never wait here.
     if (display.blocks->block[block].taken) {
@@ -199,8 +188,7 @@ bool reputX11Block(X11Window& window, int block, const SharedFrame& frame, const
     const int right = std::min(area.right, frame.width);
     const int bottom = std::min(area.bottom, frame.height);
     if (left >= right || top >= bottom) return true;  // nothing of the frame there
-    return putBlock(window, block, window.window, window.gc, frame.sourceX + left, frame.sourceY + top, left, top,
-                    right - left, bottom - top, [] {});
+    return putBlock(window, block, frame.sourceX + left, frame.sourceY + top, left, top, right - left, bottom - top);
 }
 
 }  // namespace w32

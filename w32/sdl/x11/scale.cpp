@@ -100,12 +100,6 @@ void dropOurs(Display* display, X11Scaler& scaler)
     scaler.sharp = nullptr;
 }
 
-bool holdsOurRows(const XImage& image, int width)
-{
-    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
-           image.green_mask == 0xFF00 && image.blue_mask == 0xFF && image.bytes_per_line == width * 4;
-}
-
 // Our own scale into a shared image of the place's size; false where it cannot be had.
 bool prepareOurs(Display* display, X11Scaler& scaler, const ScaledPlace& place)
 {
@@ -136,6 +130,12 @@ void prepareTwoPass(Display* display, Window window, X11Scaler& scaler, const Sc
              FilterBilinear);
 }
 
+// Where our own scale cannot be had: the server's crisp way for the ratio.
+ScaleWay serversWayFor(const X11Scaler& scaler, const ScaledPlace& place)
+{
+    return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::twoPass;
+}
+
 ScaleWay wayFor(const X11Scaler& scaler, const ScaledPlace& place)
 {
     switch (scaler.choice) {
@@ -144,7 +144,7 @@ ScaleWay wayFor(const X11Scaler& scaler, const ScaledPlace& place)
     case ScaleChoice::bilinear:
         return ScaleWay::bilinear;
     case ScaleChoice::twoPass:
-        return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::twoPass;
+        return serversWayFor(scaler, place);
     case ScaleChoice::ours:
         return ScaleWay::ours;
     case ScaleChoice::best:
@@ -153,12 +153,6 @@ ScaleWay wayFor(const X11Scaler& scaler, const ScaledPlace& place)
     // Ours at every ratio: the server then only copies the scaled picture, where its own scale
     // costs it two to four times that even by nearest (docs/benchmark.md).
     return ScaleWay::ours;
-}
-
-// Where our own scale cannot be had: the server's crisp way for the ratio.
-ScaleWay serversWayFor(const X11Scaler& scaler, const ScaledPlace& place)
-{
-    return isWholeRatio(scaler.width, scaler.height, place) ? ScaleWay::nearest : ScaleWay::twoPass;
 }
 
 // The picture's new place: its way of scaling set up, the bars cleared to the black background.

@@ -19,6 +19,12 @@ void destroyImage(XImage* image)
 
 }  // namespace
 
+bool holdsOurRows(const XImage& image, int width)
+{
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
+           image.green_mask == 0xFF00 && image.blue_mask == 0xFF && image.bytes_per_line == width * 4;
+}
+
 bool makeSharedImage(Display* display, Visual* visual, int depth, int width, int height, ImageFits fits,
                      X11SharedImage* made, X11LateErrors* late)
 {

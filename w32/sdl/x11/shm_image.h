@@ -17,6 +17,8 @@ struct X11SharedImage {
 
 // Whether an image of that layout can hold the pixels it is made for (width pixels a row).
 using ImageFits = bool (*)(const XImage& image, int width);
+// 0x00RRGGBB words in this machine's order, rows exactly `width` pixels: the layout of our pixels.
+bool holdsOurRows(const XImage& image, int width);
 
 // A width x height image of the visual and depth, attached by the server; false (nothing made)
 // when the display has no MIT-SHM, the layout does not fit, or the memory cannot be had or attached.

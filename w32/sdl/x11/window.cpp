@@ -13,6 +13,7 @@
 #include "x11/display.h"
 #include "x11/events.h"
 #include "x11/map.h"
+#include "x11/present.h"
 #include "x11/queue.h"
 
 namespace w32 {
@@ -148,10 +149,7 @@ void presentX11Scaled(X11Window& window, const Framebuffer& pixels)
     if (!isScaling(scaler) || pixels.pixels == nullptr || pixels.width < scaler.width || pixels.height < scaler.height)
         return;
     Display* display = window.display->display;
-    if (window.gc == nullptr) {
-        window.gc = XCreateGC(display, window.window, 0, nullptr);
-        if (window.gc == nullptr) return;
-    }
+    if (!haveGc(window)) return;
     presentScaled(display, window.window, window.gc, scaler,
                   {pixels.pixels, pixels.pitch, 0, 0, scaler.width, scaler.height}, nullptr, window.width,
                   window.height);
