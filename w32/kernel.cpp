@@ -146,7 +146,8 @@ void startOrEnd(void* (*routine)(void*), void* argument, std::size_t stackSize)
         const int failed = startDetached(routine, argument, stackSize, &stackBytes);
         if (failed == 0) return;
         if (tried == THREAD_START_TRIES || (failed != EAGAIN && failed != ENOMEM)) endForThread(failed, stackBytes);
-        Sleep(THREAD_RETRY_MS);
+        // Real time, not the game's: the room comes back with the system, paused or not.
+        std::this_thread::sleep_for(std::chrono::milliseconds(THREAD_RETRY_MS));
     }
 }
 
@@ -522,7 +523,9 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     char* arguments[] = {const_cast<char*>(applicationName), nullptr};
-    std::vector<std::string> carried = carriedEnvironment(programPath() == applicationName);
+    // The program starting itself anew is the game's new game.
+    const bool newGame = programPath() == applicationName;
+    std::vector<std::string> carried = carriedEnvironment(newGame);
     std::vector<char*> carriedPointers = pointersTo(carried);
     pid_t child = 0;
     // The C library's spawn waits for the exec and gives its error back: a file that is gone or
@@ -534,7 +537,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, void* processSecu
         setError(startError(failed));
         // The program starting itself anew is the game's new game, and the game ends right after
         // asking for it: the player learns here why none comes.
-        if (programPath() == applicationName) {
+        if (newGame) {
             const std::string what =
                 std::string("cannot start a new game: ") + applicationName + ": " + std::strerror(failed);
             w32::writeFailureLine(what.c_str());

@@ -571,11 +571,10 @@ void dim(const w32::Framebuffer& picture)
     }
 }
 
-void copyRows(std::uint32_t* to, int toPitch, const std::uint32_t* from, int fromPitch, int width, int height)
+// Whether the picture kept at the pause still fits the window's client area.
+bool pausedPictureFits(const W32Window& window, const w32::Framebuffer& picture)
 {
-    for (int y = 0; y < height; ++y)
-        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toPitch, from + static_cast<std::ptrdiff_t>(y) * fromPitch,
-                    static_cast<std::size_t>(width) * 4);
+    return picture.width == window.pausedWidth && picture.height == window.pausedHeight;
 }
 
 // The paused picture: what each shown window shows, kept, and shown dimmed.
@@ -587,8 +586,8 @@ void dimPictures()
         if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) continue;
         record->pausedPicture.resize(static_cast<std::size_t>(picture.width) *
                                      static_cast<std::size_t>(picture.height));
-        copyRows(record->pausedPicture.data(), picture.width, picture.pixels, picture.pitch, picture.width,
-                 picture.height);
+        w32::copySharedFrame({record->pausedPicture.data(), picture.width, picture.height, picture.width},
+                             {picture.pixels, picture.pitch, 0, 0, picture.width, picture.height});
         record->pausedWidth = picture.width;
         record->pausedHeight = picture.height;
         dim(picture);
@@ -603,9 +602,9 @@ void restorePictures()
         if (record->pausedPicture.empty()) continue;
         if (record->alive) {
             const w32::Framebuffer picture = w32::windowFramebuffer(record.get());
-            if (picture.width == record->pausedWidth && picture.height == record->pausedHeight) {
-                copyRows(picture.pixels, picture.pitch, record->pausedPicture.data(), picture.width, picture.width,
-                         picture.height);
+            if (pausedPictureFits(*record, picture)) {
+                w32::copySharedFrame(
+                    picture, {record->pausedPicture.data(), picture.width, 0, 0, picture.width, picture.height});
                 w32::platformPresent(record->platformWindow, {});
             } else {
                 InvalidateRect(record.get(), nullptr, TRUE);
@@ -722,8 +721,7 @@ void userRepaintRequest(std::uint32_t platformWindow)
     // Paused, the window is painted after the resume; meanwhile it shows the dimmed picture again.
     if (!window->pausedPicture.empty()) {
         const Framebuffer picture = windowFramebuffer(window);
-        if (picture.width == window->pausedWidth && picture.height == window->pausedHeight)
-            platformPresent(platformWindow, {});
+        if (pausedPictureFits(*window, picture)) platformPresent(platformWindow, {});
     }
 }
 
