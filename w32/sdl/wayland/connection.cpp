@@ -9,8 +9,10 @@
 
 #include "display_gone.h"
 #include "game_end.h"
+#include "printable.h"
 #include "viewporter-client-protocol.h"
 #include "wayland/display.h"
+#include "wayland/probe.h"
 
 namespace w32 {
 namespace {
@@ -119,11 +121,13 @@ std::string lacking(const WaylandDisplay& display)
 WaylandDisplay* startWayland(BlockPool* blocks, std::string* failure)
 {
     wl_display* connection = wl_display_connect(nullptr);
-    const std::string name = displayName();
     if (connection == nullptr) {
-        *failure = "no Wayland compositor at " + name + " (" + std::strerror(errno) + ")";
+        // Gone since the look before the start: in that look's words.
+        *failure = waylandAbsence(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"), errno);
         return nullptr;
     }
+    // Outside words, as the game's lines may show them.
+    const std::string name = printableLine(displayName(), 200, Unprintable::replaced);
     auto* display = new WaylandDisplay{};
     display->display = connection;
     display->name = name;

@@ -15,7 +15,7 @@ struct KeyRepeat {
     std::uint64_t nextAt;
 };
 
-// Before the compositor tells its own (the X server's defaults).
+// Before the compositor tells its own: weston's and sway's defaults, 25 a second after 600 ms.
 inline constexpr KeyRepeat DEFAULT_REPEAT = {25, 600, false, false, 0, 0};
 
 // A key that repeats went down: it repeats from now on, in place of any other.
