@@ -131,10 +131,7 @@ bool roomForStack(std::size_t bytes)
     rlimit processes{};
     // The user's limit counts every thread of every process of theirs; root is not held to it.
     const bool binds = getuid() != 0 && getrlimit(RLIMIT_NPROC, &processes) == 0 && processes.rlim_cur != RLIM_INFINITY;
-    const std::string what = w32::threadStartFailure(error, binds ? processes.rlim_cur : 0);
-    std::fflush(nullptr);
-    w32::writeFailureLine(what.c_str());
-    std::_Exit(EXIT_FAILURE);
+    w32::endWithFailureLine(w32::threadStartFailure(error, binds ? processes.rlim_cur : 0).c_str());
 }
 
 // Starts the thread, asking again for a short while where it was refused for want of room;

@@ -1,3 +1,4 @@
+// The failure lines' writer: one write a line, never waited for, and the end of the game with one.
 #include "stderr_lines.h"
 
 #include <errno.h>
@@ -8,6 +9,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace w32 {
@@ -69,6 +72,13 @@ void writeFailureLine(const char* what)
                      {const_cast<char*>(what), std::strlen(what)},
                      {const_cast<char*>("\n"), 1}};
     writeParts(parts, 4);
+}
+
+void endWithFailureLine(const char* what)
+{
+    std::fflush(nullptr);
+    writeFailureLine(what);
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace w32

@@ -20,5 +20,9 @@ void writeStderrLine(const char* line, std::size_t length);
 // Writes "PROGRAM: WHAT" as one line, PROGRAM being the name the program was started by (the
 // last part of argv[0]): the form of every failure line of the game.
 void writeFailureLine(const char* what);
+// Writes the failure line and ends the process at once with 1: timed actions may run on their
+// threads, so no static destructor may run under them. Flushes the C library's streams first, so
+// not for a signal handler.
+[[noreturn]] void endWithFailureLine(const char* what);
 
 }  // namespace w32
