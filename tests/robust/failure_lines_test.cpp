@@ -143,7 +143,10 @@ TEST_P(ThreadLimit, EndsTheGameWithOneLineThatNamesTheLimit)
     Environment env = x.environment();
     env.unset("SDL_VIDEODRIVER").unset("WAYLAND_DISPLAY").set("SDL_AUDIODRIVER", "dummy");
     const std::string limit = std::to_string(GetParam());
-    const Outcome outcome = run({"prlimit", "--nproc=" + limit, "--", "setpriv", "--reuid=65534", "--regid=65534",
+    // The limit counts every process of the user: each case runs as a user of its own, so that
+    // cases run at once do not share it.
+    const std::string user = std::to_string(65534 - GetParam());
+    const Outcome outcome = run({"prlimit", "--nproc=" + limit, "--", "setpriv", "--reuid=" + user, "--regid=" + user,
                                  "--clear-groups", "--", game},
                                 env, seconds(20));
     EXPECT_EQ(outcome.status, 1) << outcome.err;
